@@ -9,9 +9,9 @@ namespace ui {
 // What the program makes the user see or hear outside its own window: the beep, the message box
 // and the top-level error report. The real implementation shows modal boxes; tests install a
 // recorder that notes every call and never blocks.
-class Services {
+class TUserNotice {
  public:
-  virtual ~Services() = default;
+  virtual ~TUserNotice() = default;
   virtual void Beep() = 0;
   // A modal message box with one OK button.
   virtual void ShowMessage(const QString& text) = 0;
@@ -19,17 +19,15 @@ class Services {
   virtual void ShowError(const QString& text) = 0;
 };
 
-// The services in use; the real ones unless a test has installed others.
-Services& CurrentServices();
-// Installs `services` (not owned) for the rest of the process; nullptr restores the real ones.
-void InstallServices(Services* services);
+// The notices in use: the real ones unless a test has installed others.
+TUserNotice& CurrentUserNotice();
+// For tests and benchmarks: installs `notice` (not owned) for the rest of the process; nullptr
+// restores the real ones. The program itself always uses the real ones.
+void InstallUserNoticeForTesting(TUserNotice* notice);
 
 void Beep();
 void ShowMessage(const QString& text);
 
-// The text the error report shows: the error's message, plus "." when its last character's code
-// is above that of ".".
-QString ErrorReportText(const QString& message);
 // Shows the top-level error report for an error that left an event handler.
 void ReportError(const std::exception& error);
 
