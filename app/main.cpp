@@ -1,5 +1,6 @@
 #include <QFile>
 
+#include "app/display_loss.h"
 #include "app/qt_translations.h"
 #include "app/session_end.h"
 #include "app/single_copy.h"
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
     return claim == app::SingleCopy::Claim::kAskedOther ? 0 : 1;
   ui::InstallAccessibilityFactories();
   mainForm = new TmainForm;
+  mainForm->StartSavingWhileRunning();
   const app::TSessionEnd session_end([] { mainForm->FormClose(); });
+  const app::TDisplayLoss display_loss([] { mainForm->FormClose(); });
   copy.BringForwardOnRequest(mainForm);
   mainForm->show();
   const int code = QCoreApplication::exec();

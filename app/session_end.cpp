@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <iterator>
 #include <stdexcept>
@@ -23,10 +24,18 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Shared with the signal handler, which may touch nothing else.
 int signal_write_fd = -1;
 volatile std::sig_atomic_t ending = 0;
+volatile std::sig_atomic_t interrupted = 0;
 
 void OnEndSignal(int signal_number) {
-  if (ending)
+  // Ctrl+C pressed a second time: a person at the terminal who will not wait for the save.
+  if (signal_number == SIGINT && interrupted)
     ::_exit(128 + signal_number);
+  if (signal_number == SIGINT)
+    interrupted = 1;
+  // Any other signal once the end has begun (a service manager sends SIGTERM and SIGHUP
+  // together) changes nothing: the save under way finishes.
+  if (ending)
+    return;
   ending = 1;
   const int saved_errno = errno;
   const char byte = static_cast<char>(signal_number);
@@ -48,6 +57,7 @@ TSessionEnd::TSessionEnd(std::function<void()> save, QObject* parent)
   read_fd_ = fds[0];
   signal_write_fd = fds[1];
   ending = 0;
+  interrupted = 0;
   notifier_ = new QSocketNotifier(read_fd_, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char byte = 0;
@@ -77,6 +87,7 @@ TSessionEnd::~TSessionEnd() {
   ::close(signal_write_fd);
   signal_write_fd = -1;
   ending = 0;
+  interrupted = 0;
 }
 
 void TSessionEnd::End() {
@@ -89,11 +100,14 @@ void TSessionEnd::End() {
     return;
   }
   ended_ = true;
-  ending = 1;  // from here on a signal ends the process at once
+  ending = 1;  // from here on only a second Ctrl+C ends the process before the save is done
   int code = 0;
   try {
     save_();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    // Nobody is left to answer a box; the session's journal keeps the error stream.
+    std::fprintf(stderr, "tarvelon: the numbers could not be saved at the end of the session: %s\n",
+                 error.what());
     code = 1;
   }
   QCoreApplication::exit(code);

@@ -13,7 +13,9 @@ namespace app {
 // (what a desktop session and systemd send before they end a program, and what closing its
 // terminal sends). Each runs `save` once, then ends the event loop: with exit code 0 after a
 // save, 1 when the save threw, in which case nothing is shown, since nobody is left to answer a
-// box. A signal that comes while that save is pending or running ends the process at once; the
+// box, and the error is said on the error stream. Signals that come while that save is pending
+// or running never cut it short (a service manager sends SIGTERM and SIGHUP together), except a
+// second SIGINT: a person pressing Ctrl+C again ends the process at once (exit code 130); the
 // files are replaced atomically, so each stays old or new.
 //
 // The signal handler only writes to a socket; the save runs on the event loop, and waits like a

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/base_internal.h"
+#include "base/file_replacement.h"
 #include "base/program_folder.h"
 
 namespace base {
@@ -27,13 +28,13 @@ std::string HomeFolder(const char* home) {
 }
 
 // Creates `folder` and its missing parents, each readable by the user only, as the per-user
-// data folders are meant to be. Failure is left to the first save, which reports the reason.
+// data folders are meant to be, and durable. Failure is left to the first save, which reports the
+// reason.
 void CreateUserFolders(const std::string& folder) {
-  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-       slash = folder.find('/', slash + 1)) {
-    ::mkdir(folder.substr(0, slash).c_str(), 0700);
+  try {
+    CreateFolders(folder, 0700);
+  } catch (const FileError&) {
   }
-  ::mkdir(folder.c_str(), 0700);
 }
 
 }  // namespace

@@ -124,6 +124,47 @@ bool IsMissing(int error) {
   return error == ENOENT || error == ENOTDIR;
 }
 
+// Makes the folder's entries durable: a rename or a new name in it survives a power cut only once
+// the folder itself is synced. `folder` may be a path-only descriptor, which cannot be synced, so
+// the folder is opened for reading through it. 0 or the error number; a file system that cannot
+// sync a folder (EINVAL) keeps its names as it can, which is no error of ours.
+int SyncFolder(int folder) {
+  FileDescriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (readable.get() < 0)
+    return errno;
+  if (::fsync(readable.get()) != 0 && errno != EINVAL)
+    return errno;
+  return 0;
+}
+
+// Whether the plain file `name` in `folder` holds exactly `bytes`, read in blocks so that no
+// second copy of a large file is held. A link, a missing file or one that cannot be read differs.
+bool HoldsExactly(int folder, const char* name, std::string_view bytes) {
+  FileDescriptor fd(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::size_t>(info.st_size) != bytes.size()) {
+    return false;
+  }
+  char buffer[65536];
+  std::size_t done = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    if (got == 0)
+      return done == bytes.size();
+    const auto size = static_cast<std::size_t>(got);
+    if (done + size > bytes.size() ||
+        bytes.compare(done, size, std::string_view(buffer, size)) != 0)
+      return false;
+    done += size;
+  }
+}
+
 // Writes all of `bytes`, retrying short writes and interruptions; 0 or the error number.
 int WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
@@ -237,9 +278,15 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
       ::unlinkat(file.folder(), temporary.c_str(), 0);
     throw FileError(path, SystemReason(error));
   }
-  // The folder is not synced after the rename: the new data is on disk before the rename, so a
-  // crash leaves the old file or the new one either way; a folder sync would only make the new
-  // one durable sooner, at about half again the cost of every write.
+  // The data was on the disk before the rename; the rename itself is, once the folder is synced.
+  // Until then a power cut may bring back the old file, and the save counts as done only after.
+  if (const int sync_error = SyncFolder(file.folder()))
+    throw FileError(path, SystemReason(sync_error));
+}
+
+bool FileHolds(const std::string& path, std::string_view bytes) {
+  const Located file(path);
+  return file.error() == 0 && HoldsExactly(file.folder(), file.name(), bytes);
 }
 
 void KeepOnce(const std::string& path, const std::string& kept_path) {
@@ -258,7 +305,12 @@ void KeepOnce(const std::string& path, const std::string& kept_path) {
   }
   // A second name for the file as it stands: the replacement that follows gives `path` a new
   // file and leaves this one untouched. No copy, and no moment with half a copy on the disk.
-  if (::linkat(file.folder(), file.name(), kept.folder(), kept.name(), 0) == 0 || errno == EEXIST)
+  if (::linkat(file.folder(), file.name(), kept.folder(), kept.name(), 0) == 0) {
+    if (const int sync_error = SyncFolder(kept.folder()))
+      throw FileError(kept_path, SystemReason(sync_error));
+    return;
+  }
+  if (errno == EEXIST)
     return;
   // A file system without hard links: a copy, complete on the disk before it takes the name,
   // and never over a file that took the name meanwhile.
@@ -274,6 +326,8 @@ void KeepOnce(const std::string& path, const std::string& kept_path) {
   }
   if (created)
     ::unlinkat(kept.folder(), temporary.c_str(), 0);
+  if (error == 0)
+    error = SyncFolder(kept.folder());
   if (error != 0)
     throw FileError(kept_path, SystemReason(error));
 }
@@ -282,7 +336,7 @@ void SetBeforeRenameHookForTesting(std::function<void(const std::string& tempora
   BeforeRenameHook() = std::move(hook);
 }
 
-void CreateFolders(const std::string& path) {
+void CreateFolders(const std::string& path, unsigned mode) {
   // One name at a time, each relative to the folder before: a path past the system's limit on a
   // whole path is created as any other. Links to folders are followed, as in any path.
   FileDescriptor current(::open(!path.empty() && path.front() == '/' ? "/" : ".", kFolderFlags));
@@ -295,8 +349,13 @@ void CreateFolders(const std::string& path) {
       const std::string name = path.substr(start, end - start);
       int next = ::openat(current.get(), name.c_str(), kFolderFlags);
       if (next < 0 && errno == ENOENT) {
-        if (::mkdirat(current.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
+        if (::mkdirat(current.get(), name.c_str(), static_cast<mode_t>(mode)) != 0 &&
+            errno != EEXIST)
           throw FileError(path, SystemReason(errno));
+        // The new folder's name is durable once its parent is synced; the files later renamed
+        // into it are synced with it in turn.
+        if (const int sync_error = SyncFolder(current.get()))
+          throw FileError(path, SystemReason(sync_error));
         next = ::openat(current.get(), name.c_str(), kFolderFlags);
       }
       if (next < 0)

@@ -46,7 +46,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // or symbolic, carries the write to a file elsewhere. An existing file's permission bits are
 // kept. Throws FileError with the system's reason; on failure the old file is unchanged and the
 // temporary file removed.
+//
+// Durable as well as atomic: the file is synced before its rename and its folder after it, so a
+// power cut right after the call keeps the new file.
 void ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Whether the plain file at `path` holds exactly `bytes`, compared block by block without a copy
+// of the file: a save whose bytes would not change the file need not write it. A missing file, a
+// link and a file that cannot be read hold nothing. Never throws.
+bool FileHolds(const std::string& path, std::string_view bytes);
 
 // Keeps the plain file at `path`, as it is now, under `kept_path` as well, unless something
 // already stands there: what was kept once is never replaced. Nothing happens when `path` is
@@ -61,9 +69,9 @@ void KeepOnce(const std::string& path, const std::string& kept_path);
 void SetBeforeRenameHookForTesting(std::function<void(const std::string& temporary_path)> hook);
 
 // Creates the folder `path` together with its missing parents; an existing folder, or a link to
-// one, is fine.
-// Throws FileError when something else stands in the way.
-void CreateFolders(const std::string& path);
+// one, is fine. Each folder created gets the permission bits `mode` (less the umask) and is made
+// durable: its parent is synced after it. Throws FileError when something else stands in the way.
+void CreateFolders(const std::string& path, unsigned mode = 0777);
 
 // Whether `path` names an existing file: anything but a folder, a symbolic link too, wherever
 // it leads (it is there, though ReadWholeFile will not read it).

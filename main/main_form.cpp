@@ -253,8 +253,26 @@ void TmainForm::FormCreate() {
 }
 
 bool TmainForm::FormClose() {
-  SaveFormsState(SettingsPath());
+  if (saving_while_running_)
+    saving_while_running_->SaveNow();  // after the write still running, if any
+  else
+    SaveFormsState(SettingsPath());
   return true;
+}
+
+void TmainForm::StartSavingWhileRunning() {
+  if (saving_while_running_)
+    return;
+  saving_while_running_ = std::make_unique<TBackgroundSave>(SettingsPath());
+  TBackgroundSave* saver = saving_while_running_.get();
+  // Every stored value of the window: the list (typing, pasting, undo, a rebuild's write-back),
+  // the points per page and the log check box.
+  connect(Numbers_Memo, &ui::TTextBox::textChanged, saver, &TBackgroundSave::Changed);
+  connect(DotsPerPage_SE, &QLineEdit::textChanged, saver, &TBackgroundSave::Changed);
+  connect(Debug_CheckBox, &QCheckBox::toggled, saver, &TBackgroundSave::Changed);
+  // What the start-up's rebuild wrote back, or a first start's defaults: saved like any change
+  // (a file that already holds its bytes is not written).
+  saver->Changed();
 }
 
 QString TmainForm::SettingsPath() {
@@ -289,6 +307,9 @@ void TmainForm::Numbers_MemoKeyDown(int& key, Qt::KeyboardModifiers /*shift*/) {
   Numbers_Memo->SetSelStart(Numbers_Memo->TextLength());
   Numbers_Memo->setFocus();
   key = 0;
+  // The number just entered goes to the disk at once, not after a pause.
+  if (saving_while_running_)
+    saving_while_running_->Entered();
 }
 
 void TmainForm::AddZeroLine() {

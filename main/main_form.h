@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "uAccessory/background_save.h"
 #include "ui/chart/chart.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -29,11 +32,18 @@ class TmainForm : public ui::TForm {
   ui::TPointSeries* Series1;
   ui::TTimer* Timer1;
 
+  // Saves the window's state also while it runs: after every Enter, and once the person pauses
+  // after any other change of a stored value (see TBackgroundSave). Without it, the state is
+  // saved only by FormClose. Called once, after the window is built.
+  void StartSavingWhileRunning();
+  // The saves while running, once started; nullptr before.
+  TBackgroundSave* SavingWhileRunning() const { return saving_while_running_.get(); }
+
   // Event handlers.
   void Show_BtnClick();
   void Chart1AfterDraw();
   void FormCreate();
-  // Returns false when the close must be abandoned.
+  // Saves the state; returns true. A save that fails throws, and the close is abandoned.
   bool FormClose();
   void Numbers_MemoKeyDown(int& key, Qt::KeyboardModifiers shift);
   void DotsPerPage_SEChange();
@@ -56,6 +66,8 @@ class TmainForm : public ui::TForm {
   // The settings file beside the program: the defaults restored while the data folder, apart
   // from the program folder, holds no state yet.
   static QString DefaultSettingsPath();
+
+  std::unique_ptr<TBackgroundSave> saving_while_running_;
 };
 
 // The one main window, created at start-up.

@@ -126,7 +126,7 @@ bool NothingRestored(const ui::TForm& form) {
   return any;
 }
 
-void SaveForm(TProfileFile& profile, const ui::TForm& form) {
+void SaveForm(TProfileFile& profile, const ui::TForm& form, std::vector<SideFileSave>& side_files) {
   QStringList kept;
   for (int i = 0; i < form.ComponentCount(); ++i) {
     if (IsNotRestored(form.Component(i)))
@@ -137,7 +137,8 @@ void SaveForm(TProfileFile& profile, const ui::TForm& form) {
                        [key](const QString& name) { return IsKeyOf(key, name); });
   });
   // A save writes whether or not a settings file exists yet.
-  StoreContext context{profile, form.Name(), QString(), true, FolderOf(profile.Path())};
+  StoreContext context{profile,    form.Name(), QString(), true, FolderOf(profile.Path()),
+                       &side_files};
   for (int i = 0; i < form.ComponentCount(); ++i) {
     if (!IsNotRestored(form.Component(i)))
       SaveComponent(context, form.Component(i));
@@ -147,20 +148,49 @@ void SaveForm(TProfileFile& profile, const ui::TForm& form) {
 }  // namespace
 
 void SaveFormsState(const QString& file_name) {
+  WriteFormsState(TakeFormsState(file_name));
+}
+
+FormsStateSave TakeFormsState(const QString& file_name) {
+  FormsStateSave save;
+  save.settings_path = file_name;
   std::vector<ui::TForm*> forms;
   for (ui::TForm* form : ui::ApplicationForms()) {
     if (form->Name() != QStringLiteral("AboutForm") && !NothingRestored(*form))
       forms.push_back(form);
   }
   if (forms.empty())
-    return;
-  // The whole save goes to the settings file in one replacement when the profile is closed: a
-  // save that fails or dies half-way leaves the file as it was, never with a section erased.
+    return save;
+  // The whole save goes to the settings file in one replacement at the end: a save that fails or
+  // dies half-way leaves the file as it was, never with a section erased.
   TProfileFile profile(file_name);
   profile.BeginBatch();
   for (ui::TForm* form : forms)
-    SaveForm(profile, *form);
-  profile.Close();
+    SaveForm(profile, *form, save.side_files);
+  save.settings_bytes = profile.TakeBatch();
+  return save;
+}
+
+FormsStateWritten WriteFormsState(FormsStateSave save) {
+  FormsStateWritten written;
+  for (SideFileSave& file : save.side_files) {
+    const std::string bytes = file.kind == SideFileSave::Kind::kMemo
+                                  ? MemoSideFileBytes(file.text, file.encoding)
+                                  : SideFileBytes(file.text, file.encoding);
+    // The control may be changing its text meanwhile; once encoded, the shared text is let go
+    // at once, so that the control's next edit need not copy it.
+    file.text = QString();
+    if (WriteSideFileBytesIfChanged(file.path, bytes, file.encoding)) {
+      ++written.files;
+      written.bytes += bytes.size();
+    }
+  }
+  if (save.settings_bytes) {
+    WriteProfileBytes(save.settings_path, *save.settings_bytes);
+    ++written.files;
+    written.bytes += save.settings_bytes->size();
+  }
+  return written;
 }
 
 QString SettingsToRestore(const QString& file_name, const QString& defaults_file_name) {

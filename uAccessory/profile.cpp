@@ -338,14 +338,27 @@ void TProfileFile::EraseSection(const QString& section,
 }
 
 void TProfileFile::BeginBatch() {
-  batch_ = Batch{ReadForWriting(path_), false};
+  std::optional<std::string> bytes = ReadForWriting(path_);
+  batch_ = Batch{bytes, std::move(bytes), false};
+}
+
+std::optional<std::string> TProfileFile::TakeBatch() {
+  std::optional<std::string> changed;
+  if (batch_ && batch_->changed && batch_->bytes != batch_->original)
+    changed = std::move(batch_->bytes);
+  batch_.reset();
+  path_.clear();
+  return changed;
 }
 
 void TProfileFile::Close() {
-  if (batch_ && batch_->changed)
-    Replace(path_, *batch_->bytes);
-  batch_.reset();
-  path_.clear();
+  const QString path = path_;
+  if (const std::optional<std::string> bytes = TakeBatch())
+    Replace(path, *bytes);
+}
+
+void WriteProfileBytes(const QString& path, const std::string& bytes) {
+  Replace(path, bytes);
 }
 
 std::optional<std::string> TProfileFile::CurrentBytes() const {

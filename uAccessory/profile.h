@@ -27,12 +27,17 @@ class TProfileFile {
 
   // Binds the layer to the file; touches no file.
   void Open(const QString& path) { path_ = path; }
-  // Writes a pending batch, then unbinds the layer.
+  // Writes a pending batch, then unbinds the layer. A batch that leaves the file's bytes as they
+  // were writes nothing.
   void Close();
   // From here to Close, reads and writes work on a copy held in memory and Close replaces the
   // file once. A save of many keys then leaves the file either as it was or complete, even when
   // it fails or the process dies half-way; a batch dropped without Close writes nothing.
   void BeginBatch();
+  // Ends the batch as Close does, but hands over what Close would write instead of writing it:
+  // the file's new bytes, or nothing when they are the bytes it began with (or no batch is
+  // open). WriteProfileBytes writes them later, on any thread.
+  std::optional<std::string> TakeBatch();
   const QString& Path() const { return path_; }
 
   QString ReadString(const QString& section, const QString& key,
@@ -71,6 +76,7 @@ class TProfileFile {
   // The file's bytes as the batch has them (nothing: no file), and whether a write changed them.
   struct Batch {
     std::optional<std::string> bytes;
+    std::optional<std::string> original;  // as read when the batch began
     bool changed = false;
   };
   std::optional<std::string> CurrentBytes() const;
@@ -79,6 +85,10 @@ class TProfileFile {
   QString path_;
   std::optional<Batch> batch_;
 };
+
+// Replaces the profile file `path` by `bytes` (a batch's, see TakeBatch), atomically and durably;
+// raises "Unable to write to <path>" as a write of the layer does.
+void WriteProfileBytes(const QString& path, const std::string& bytes);
 
 // How one line of a profile file reads. Shared with the reader of stored lists so that both see
 // the file the same way.

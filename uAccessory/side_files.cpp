@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -53,19 +54,77 @@ QString OriginalPathFor(const QString& path) {
   return path + QStringLiteral(".orig");
 }
 
-void WriteSideFile(const QString& path, const QString& text, SideFileEncoding encoding) {
-  const std::u16string_view view = base::U16View(text);
-  if (encoding.keep_original) {
-    const QString original = OriginalPathFor(path);
-    try {
-      base::KeepOnce(LocalPath(path), LocalPath(original));
-    } catch (const base::FileError& error) {
-      throw CannotCreate(original, error);
-    }
-  }
+namespace {
+
+// Keeps the old file beside `path` when its encoding asks for it (see SideFileEncoding).
+void KeepOriginal(const QString& path, SideFileEncoding encoding) {
+  if (!encoding.keep_original)
+    return;
+  const QString original = OriginalPathFor(path);
   try {
-    base::ReplaceFile(LocalPath(path),
-                      base::EncodeWithMark(view, encoding.encoding, encoding.has_mark));
+    base::KeepOnce(LocalPath(path), LocalPath(original));
+  } catch (const base::FileError& error) {
+    throw CannotCreate(original, error);
+  }
+}
+
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+}  // namespace
+
+std::string SideFileBytes(QStringView text, SideFileEncoding encoding) {
+  return base::EncodeWithMark(base::U16View(text), encoding.encoding, encoding.has_mark);
+}
+
+std::string MemoSideFileBytes(QStringView box_text, SideFileEncoding encoding) {
+  const std::u16string_view text = base::U16View(box_text);
+  const std::string line_break = base::EncodeText(u"\r\n", encoding.encoding);
+  std::string out;
+  if (encoding.has_mark || (!text.empty() && text.front() == u'\uFEFF'))
+    out += base::ByteOrderMark(encoding.encoding);
+  out.reserve(out.size() + text.size() + text.size() / 8);
+  // Pieces of a bounded size, never between the two halves of a surrogate pair, each cut at its
+  // line breaks.
+  constexpr std::size_t kPiece = 1 << 16;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = std::min(text.size(), start + kPiece);
+    if (end < text.size() && IsHighSurrogate(text[end - 1]) && end - 1 > start)
+      --end;
+    std::size_t run = start;
+    for (std::size_t i = start; i < end; ++i) {
+      if (text[i] != u'\r' && text[i] != u'\n')
+        continue;
+      out += base::EncodeText(text.substr(run, i - run), encoding.encoding);
+      out += line_break;
+      run = i + 1;
+    }
+    out += base::EncodeText(text.substr(run, end - run), encoding.encoding);
+    start = end;
+  }
+  return out;
+}
+
+bool WriteSideFileBytesIfChanged(const QString& path, std::string_view bytes,
+                                 SideFileEncoding encoding) {
+  CreateSideFolderFor(path);
+  if (base::FileHolds(LocalPath(path), bytes))
+    return false;
+  KeepOriginal(path, encoding);
+  try {
+    base::ReplaceFile(LocalPath(path), bytes);
+  } catch (const base::FileError& error) {
+    throw CannotCreate(path, error);
+  }
+  return true;
+}
+
+void WriteSideFile(const QString& path, const QString& text, SideFileEncoding encoding) {
+  KeepOriginal(path, encoding);
+  try {
+    base::ReplaceFile(LocalPath(path), SideFileBytes(text, encoding));
   } catch (const base::FileError& error) {
     throw CannotCreate(path, error);
   }

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "base/text_encoding.h"
 
@@ -58,6 +60,19 @@ QString JoinLines(const QStringList& lines);
 // gives nothing, as for a missing file.
 std::optional<SideFileText> ReadMemoSideFile(const QString& path);
 void WriteMemoSideFile(const QString& path, const QString& text, SideFileEncoding encoding = {});
+
+// The bytes of the memo side file for `box_text`, a text box's own text in which every CR and
+// every LF is one line break: each written as CR LF, in `encoding`, the mark first as
+// WriteSideFile puts it. For a memo's text these are the bytes WriteMemoSideFile writes; they are
+// encoded piece by piece, so no converted copy of a long text is ever held beside the bytes.
+std::string MemoSideFileBytes(QStringView box_text, SideFileEncoding encoding = {});
+// The bytes WriteSideFile writes for `text`.
+std::string SideFileBytes(QStringView text, SideFileEncoding encoding = {});
+// Writes `bytes` as the side file `path`, creating its folder when missing, as WriteSideFile
+// does, unless the file holds exactly these bytes already: then nothing is written (nor kept
+// beside it) and the result is false.
+bool WriteSideFileBytesIfChanged(const QString& path, std::string_view bytes,
+                                 SideFileEncoding encoding);
 
 // A list side file: one item per line, each followed by CR LF.
 struct SideFileLines {

@@ -172,9 +172,10 @@ using Time = OneValue<kTime, [](const ui::TDateTimePicker& c) { return c.Time();
 // Multi-line text boxes: the text in a memo side file named by ".File".
 
 void SaveMemo(StoreContext& s, const QString& name, ui::TMemo& memo) {
-  CreateSideFolderFor(MemoSideFilePath(s.folder, name));
   s.profile.WriteString(s.section, s.Key(name, kFile), name);
-  WriteMemoSideFile(MemoSideFilePath(s.folder, name), memo.Text(), RememberedEncoding(&memo));
+  // The box's own text, shared rather than copied: its line breaks become CR LF as it is written.
+  s.side_files->push_back({MemoSideFilePath(s.folder, name), memo.PlainText(),
+                           SideFileSave::Kind::kMemo, RememberedEncoding(&memo)});
 }
 
 // For a TMemo and, again, for a TsMemo.
@@ -228,9 +229,9 @@ void RestoreLongSpin(StoreContext& s, const QString& name, ui::TsSpinEdit& spin)
 // list, which the restore falls back on when the side file is missing.
 
 void SaveList(StoreContext& s, const QString& name, ui::TListBox& list) {
-  CreateSideFolderFor(ListSideFilePath(s.folder, name));
   s.profile.WriteString(s.section, s.Key(name, kFile), name);
-  WriteListSideFile(ListSideFilePath(s.folder, name), list.Items(), RememberedEncoding(&list));
+  s.side_files->push_back({ListSideFilePath(s.folder, name), JoinLines(list.Items()),
+                           SideFileSave::Kind::kList, RememberedEncoding(&list)});
 }
 
 void RestoreList(StoreContext& s, const QString& name, ui::TListBox& list) {

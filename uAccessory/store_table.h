@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "uAccessory/profile.h"
+#include "uAccessory/side_files.h"
 #include "ui/form.h"
 
 // The control kinds the form-state store knows, one row per kind, each with its save step and
@@ -20,6 +21,20 @@ enum class StoreWhen {
   kVisibleWithSettings,  // as kVisible, and only when the settings file exists
 };
 
+// A side file a save writes: taken from its control on the user-interface thread, encoded and
+// written later (see TakeFormsState). `text` shares the control's text, so taking it copies
+// nothing.
+struct SideFileSave {
+  enum class Kind {
+    kMemo,  // a text box's own text, every CR and every LF one line break
+    kList,  // the items joined, each followed by CR LF
+  };
+  QString path;
+  QString text;
+  Kind kind = Kind::kMemo;
+  SideFileEncoding encoding;
+};
+
 // What a step works on: one form's section of the settings file.
 struct StoreContext {
   TProfileFile& profile;
@@ -31,6 +46,8 @@ struct StoreContext {
   bool settings_exist = false;
   // The folder of the settings file, with a trailing '/': the side files lie in it.
   QString folder;
+  // Where a save's steps put the side files they write, in the order of the save.
+  std::vector<SideFileSave>* side_files = nullptr;
 
   // The key of the control `name` with a property suffix such as ".Text".
   QString Key(const QString& name, const char* suffix) const {

@@ -60,12 +60,14 @@ void TestForeignFiles::NothingElsewhereIsWritten() {
   QVERIFY((hard ? ::link(target, link) : ::symlink(target, link)) == 0);
 
   TmainForm& form = f.OpenShown();
+  // Both files change, so that the close writes each of them.
   form.Numbers_Memo->SetText("5 12 7");
+  form.DotsPerPage_SE->SetValue(400);
   QVERIFY(form.close());
   QCOMPARE(f.recorder.Events(), QStringList());
   QCOMPARE(ReadBytes(elsewhere), kElsewhere);
   QCOMPARE(ReadBytes(f.folder.filePath("System/Numbers_Memo.txt")), QByteArray("5 12 7"));
-  QVERIFY(ReadBytes(f.Settings()).contains("DotsPerPage_SE.Value=300"));
+  QVERIFY(ReadBytes(f.Settings()).contains("DotsPerPage_SE.Value=400"));
   QVERIFY(!QFileInfo::exists(f.folder.filePath(name)));
 }
 

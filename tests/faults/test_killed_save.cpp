@@ -12,14 +12,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <thread>
 
 #include "test_files.h"
 
-// The built program itself, killed in the middle of its save. SIGTERM makes it save and end;
-// SIGKILL follows after a delay spread over the measured length of that save, so that the kills
-// fall before, inside and after the replacement of each file. After every kill the files hold the
+// The built program itself, killed in the middle of its save: the save of SIGTERM, which saves
+// and ends, and the save the program makes on its own while it runs. SIGKILL follows after a
+// delay spread over the measured length of that save, so that the kills fall before, inside and
+// after the replacement of each file. After every kill the files hold the
 // old state or the new one, never an empty list or a points-per-page value that was not stored;
 // and a restart (which saves again on SIGTERM, writing back what it shows) shows the list and the
 // value.
@@ -99,14 +101,17 @@ class ProgramFolder {
   }
 
   // Starts the program and waits until its SIGTERM handler is in place; false if it never is.
-  bool Start(QProcess& process) {
+  // With `keep_error_stream`, what the program says on its error stream can be read from
+  // `process`; otherwise it is dropped.
+  bool Start(QProcess& process, bool keep_error_stream = false) {
     process.setProgram(program_);
     process.setWorkingDirectory(QDir::rootPath());  // the program folder must not depend on it
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!keep_error_stream)
+      process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted())
       return false;
@@ -154,9 +159,16 @@ class TestKilledSave : public QObject {
   void SigtermSaves();
   void KillDuringSave_data();
   void KillDuringSave();
-  void SecondSignalEndsAtOnce();
+  void KillDuringSaveWhileRunning_data();
+  void KillDuringSaveWhileRunning();
+  void SignalsTogetherSave();
+  void SecondInterruptEndsAtOnce();
+  void EndThatCannotSaveSaysSo();
 
  private:
+  void KillsAroundSave(const Files& old_files, const Files& new_files, int kills,
+                       const std::function<void(QProcess&)>& trigger);
+
   QByteArray old_memo_;  // with a trailing blank, which the start-up build writes back without
   QByteArray new_memo_;
 };
@@ -194,17 +206,15 @@ void TestKilledSave::KillDuringSave_data() {
   SigtermSaves_data();
 }
 
-void TestKilledSave::KillDuringSave() {
-  QFETCH(QByteArray, old_settings);
-  QFETCH(QByteArray, new_settings);
-  QFETCH(int, kills);
-  const Files old_files{old_settings, old_memo_};
-  const Files new_files{new_settings, new_memo_};
-
+// Where a save lies, watched from outside three times from the moment `trigger` has run on a
+// freshly started program: from the first sign of the side file's replacement (its temporary
+// file, or the file replaced) to settings.dat replaced. Then `kills` starts, each killed with
+// SIGKILL at a moment spread from half the save's length before it to a quarter after it: after
+// every kill each file holds the old version or the new one, never a torn or empty one, and a
+// restart shows the list and the value.
+void TestKilledSave::KillsAroundSave(const Files& old_files, const Files& new_files, int kills,
+                                     const std::function<void(QProcess&)>& trigger) {
   ProgramFolder folder;
-  // Where the save lies after SIGTERM, watched from outside three times: from the first sign of
-  // the side file's replacement (its temporary file, or the file replaced) to settings.dat
-  // replaced. The kills are spread from half the first moment to a quarter past the last.
   const QString memo_path = folder.Path("System/Numbers_Memo.txt");
   const QString settings_path = folder.Path("settings.dat");
   qint64 begin_ns = std::numeric_limits<qint64>::max();
@@ -217,7 +227,7 @@ void TestKilledSave::KillDuringSave() {
     QVERIFY(folder.Start(process));
     QElapsedTimer timer;
     timer.start();
-    Signal(process, SIGTERM);
+    trigger(process);
     qint64 begun = -1;
     qint64 ended = -1;
     while (ended < 0 && process.state() == QProcess::Running) {
@@ -226,15 +236,18 @@ void TestKilledSave::KillDuringSave() {
       if (Inode(settings_path) != settings_inode)
         ended = timer.nsecsElapsed();
     }
-    QVERIFY(process.waitForFinished(30'000));
-    QCOMPARE(process.exitCode(), 0);
+    // A program saving on SIGTERM ends by itself; one saving while it runs goes on until told.
+    if (process.waitForFinished(1000))
+      QCOMPARE(process.exitCode(), 0);
+    else
+      QCOMPARE(TerminateAndWait(process), 0);
     if (ended < 0)
       ended = timer.nsecsElapsed();
     begin_ns = std::min(begin_ns, begun < 0 ? 0 : begun);
     end_ns = std::max(end_ns, ended);
   }
-  const qint64 first_ns = begin_ns / 2;
-  const qint64 last_ns = end_ns + end_ns / 4;
+  const qint64 first_ns = std::max<qint64>(0, begin_ns - (end_ns - begin_ns) / 2);
+  const qint64 last_ns = end_ns + (end_ns - begin_ns) / 4;
 
   int old_state = 0;
   int side_file_only = 0;
@@ -244,9 +257,12 @@ void TestKilledSave::KillDuringSave() {
     QVERIFY(folder.Write(old_files));
     QProcess process;
     QVERIFY(folder.Start(process));
-    Signal(process, SIGTERM);
+    QElapsedTimer timer;
+    timer.start();
+    trigger(process);
+    const qint64 at_ns = first_ns + (last_ns - first_ns) * kill / (kills - 1);
     std::this_thread::sleep_for(
-        std::chrono::nanoseconds(first_ns + (last_ns - first_ns) * kill / (kills - 1)));
+        std::chrono::nanoseconds(std::max<qint64>(0, at_ns - timer.nsecsElapsed())));
     Signal(process, SIGKILL);
     QVERIFY(process.waitForFinished(30'000));
 
@@ -272,20 +288,46 @@ void TestKilledSave::KillDuringSave() {
              qPrintable(QString("kill %1: the restart lost the list or the value").arg(kill)));
   }
   qInfo(
-      "%d kills from %.1f to %.1f ms after SIGTERM (the save seen from %.1f to %.1f ms), %d "
-      "restarts checked: %d left the old files, %d the new side file with the old settings.dat, "
-      "%d the new files; none lost anything",
+      "%d kills from %.1f to %.1f ms (the save seen from %.1f to %.1f ms), %d restarts checked: %d "
+      "left the old files, %d the new side file with the old settings.dat, %d the new files; none "
+      "lost anything",
       kills, first_ns / 1e6, last_ns / 1e6, begin_ns / 1e6, end_ns / 1e6, restarts, old_state,
       side_file_only, new_state);
 }
 
-// A second signal while the save is pending ends the program at once, before any file is
-// touched. Both signals are sent while the program is stopped, so both are pending when it goes
-// on; two of the same kind would merge into one.
-void TestKilledSave::SecondSignalEndsAtOnce() {
+// The save of SIGTERM.
+void TestKilledSave::KillDuringSave() {
+  QFETCH(QByteArray, old_settings);
+  QFETCH(QByteArray, new_settings);
+  QFETCH(int, kills);
+  KillsAroundSave({old_settings, old_memo_}, {new_settings, new_memo_}, kills,
+                  [](QProcess& process) { Signal(process, SIGTERM); });
+}
+
+// Fewer kills than for SIGTERM: each waits for the pause after the start-up.
+void TestKilledSave::KillDuringSaveWhileRunning_data() {
+  QTest::addColumn<QByteArray>("old_settings");
+  QTest::addColumn<QByteArray>("new_settings");
+  QTest::addColumn<int>("kills");
+  QTest::newRow("300 stored") << Settings("$12C", "1") << Settings("300", "1") << 16;
+  QTest::newRow("first save") << QByteArray("<missing>") << Settings("100", "0") << 6;
+}
+
+// The save the program makes on its own while it runs: the start-up's rebuild changed the list
+// (its trailing blank), which is saved once the person has paused, without any signal.
+void TestKilledSave::KillDuringSaveWhileRunning() {
+  QFETCH(QByteArray, old_settings);
+  QFETCH(QByteArray, new_settings);
+  QFETCH(int, kills);
+  KillsAroundSave({old_settings, old_memo_}, {new_settings, new_memo_}, kills, [](QProcess&) {});
+}
+
+// Signals that come together, as a service manager sends SIGTERM and SIGHUP when a session ends,
+// do not cut the save short: the program saves and ends with 0. Both signals are sent while the
+// program is stopped, so both are pending when it goes on; two of the same kind would merge.
+void TestKilledSave::SignalsTogetherSave() {
   ProgramFolder folder;
-  const Files old_files{Settings("$12C", "1"), old_memo_};
-  QVERIFY(folder.Write(old_files));
+  QVERIFY(folder.Write({Settings("$12C", "1"), old_memo_}));
   QProcess process;
   QVERIFY(folder.Start(process));
   Signal(process, SIGSTOP);
@@ -294,10 +336,60 @@ void TestKilledSave::SecondSignalEndsAtOnce() {
   Signal(process, SIGCONT);
   QVERIFY(process.waitForFinished(30'000));
   QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-  // The handler's exit: 128 and the number of whichever signal came second.
-  QVERIFY2(process.exitCode() == 128 + SIGTERM || process.exitCode() == 128 + SIGHUP,
-           qPrintable(QString::number(process.exitCode())));
-  QVERIFY(folder.Read() == old_files);
+  QCOMPARE(process.exitCode(), 0);
+  QVERIFY(folder.Read() == (Files{Settings("300", "1"), new_memo_}));
+}
+
+// Ctrl+C pressed again while the save of the first runs ends the program at once, with the
+// files each whole. The second SIGINT is sent while the program is stopped in the middle of its
+// save, seen from outside by the side file's temporary file or its replacement.
+void TestKilledSave::SecondInterruptEndsAtOnce() {
+  const Files old_files{Settings("$12C", "1"), old_memo_};
+  const Files new_files{Settings("300", "1"), new_memo_};
+  ProgramFolder folder;
+  const QString memo_path = folder.Path("System/Numbers_Memo.txt");
+  bool caught = false;
+  for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
+    QVERIFY(folder.Write(old_files));
+    const ino_t memo_inode = Inode(memo_path);
+    QProcess process;
+    QVERIFY(folder.Start(process));
+    Signal(process, SIGINT);
+    while (process.state() == QProcess::Running && !QFileInfo::exists(memo_path + ".tmp") &&
+           Inode(memo_path) == memo_inode) {
+    }
+    Signal(process, SIGSTOP);
+    caught = process.state() == QProcess::Running;
+    Signal(process, SIGINT);
+    Signal(process, SIGCONT);
+    QVERIFY(process.waitForFinished(30'000));
+    const Files after = folder.Read();
+    QVERIFY(after.memo == old_files.memo || after.memo == new_files.memo);
+    QVERIFY(after.settings == old_files.settings || after.settings == new_files.settings);
+    if (caught) {
+      QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(process.exitCode(), 128 + SIGINT);
+    }
+  }
+  QVERIFY2(caught, "the save was never seen under way");
+}
+
+// The end of a session that cannot save (here a folder stands where settings.dat's temporary
+// file must go) ends all the same, with 1, and leaves a line on the error stream: the session's
+// journal is the only place left to tell.
+void TestKilledSave::EndThatCannotSaveSaysSo() {
+  ProgramFolder folder;
+  const Files old_files{Settings("$12C", "1"), old_memo_};
+  QVERIFY(folder.Write(old_files));
+  QVERIFY(QDir().mkpath(folder.Path("settings.dat.tmp")));
+  QProcess process;
+  QVERIFY(folder.Start(process, /*keep_error_stream=*/true));
+  Signal(process, SIGTERM);
+  QVERIFY(process.waitForFinished(30'000));
+  QCOMPARE(process.exitCode(), 1);
+  const QByteArray said = process.readAllStandardError();
+  QVERIFY2(said.contains("could not be saved") && said.contains("settings.dat"), said.constData());
+  QCOMPARE(folder.Read().settings, old_files.settings);
 }
 
 QTEST_GUILESS_MAIN(TestKilledSave)

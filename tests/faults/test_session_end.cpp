@@ -87,6 +87,7 @@ void TestSessionEnd::FailedSaveStillEnds() {
   QVERIFY(WriteBytes(f.folder.filePath("System/Numbers_Memo.txt"), "1 2"));
   TmainForm& form = f.OpenShown();
   TypeNumbers(f);
+  form.DotsPerPage_SE->SetValue(300);  // so that settings.dat must be written
   // A folder where the temporary file of settings.dat must go: that replacement fails.
   QVERIFY(QDir().mkpath(f.folder.filePath("settings.dat.tmp")));
   f.recorder.Clear();

@@ -1,10 +1,14 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "base/program_folder.h"
 #include "test_files.h"
@@ -42,6 +46,9 @@ class TestSideFiles : public QObject {
   void LeadingByteOrderMarkCharacterSurvives();
   void KeepsAFileWithUndecodableBytesOnce_data();
   void KeepsAFileWithUndecodableBytesOnce();
+  void BoxTextBytesAsTheWholeTextConverted_data();
+  void BoxTextBytesAsTheWholeTextConverted();
+  void WritesOnlyChangedBytes();
 
  private:
   // The folder of the settings file, which the side files lie in.
@@ -326,6 +333,71 @@ void TestSideFiles::KeepsAFileWithUndecodableBytesOnce() {
   // A later write, even one told to keep the old file, never replaces what was kept.
   WriteMemoSideFile(memo, "7", loaded->encoding);
   QCOMPARE(ReadBytes(original), keep ? bytes : QByteArray("<missing>"));
+}
+
+void TestSideFiles::BoxTextBytesAsTheWholeTextConverted_data() {
+  QTest::addColumn<base::TextEncoding>("encoding");
+  QTest::addColumn<bool>("mark");
+  QTest::newRow("UTF-8") << base::TextEncoding::kUtf8 << false;
+  QTest::newRow("UTF-8 with its mark") << base::TextEncoding::kUtf8 << true;
+  QTest::newRow("UTF-16LE") << base::TextEncoding::kUtf16Le << true;
+  QTest::newRow("UTF-16BE") << base::TextEncoding::kUtf16Be << true;
+}
+
+// The bytes of a box's text, encoded piece by piece, against the text converted whole as the
+// memo gives it (each LF as CR LF, then every line break as CR LF) and encoded in one go: seeded
+// random texts of line breaks in every arrangement, characters outside the first plane (whose
+// halves may meet a piece's end), lone halves, a leading U+FEFF and texts longer than a piece.
+void TestSideFiles::BoxTextBytesAsTheWholeTextConverted() {
+  QFETCH(base::TextEncoding, encoding);
+  QFETCH(bool, mark);
+  const SideFileEncoding side{encoding, mark, false};
+  const QString alphabet[] = {"5",
+                              " ",
+                              "\r",
+                              "\n",
+                              "Ж",
+                              "🎲",
+                              QString(QChar(0xD83C)),
+                              QString(QChar(0xDFB2)),
+                              QString(QChar(0xFEFF))};
+  QRandomGenerator random(20261213);
+  for (int round = 0; round < 300; ++round) {
+    const int length = round % 10 == 0 ? 65536 + random.bounded(8) : random.bounded(40);
+    QString box;
+    while (box.size() < length)
+      box += alphabet[random.bounded(static_cast<int>(std::size(alphabet)))];
+    QString whole = box;
+    whole.replace(u'\n', QStringLiteral("\r\n"));
+    const std::string expected = SideFileBytes(WithCrLf(whole), side);
+    const std::string got = MemoSideFileBytes(box, side);
+    if (got != expected)
+      QFAIL(qPrintable(
+          QString("round %1: the bytes differ for a text of %2 units").arg(round).arg(box.size())));
+  }
+}
+
+// A file that holds the bytes already is left alone, the same file and no temporary beside it;
+// other bytes, even of the same length, replace it.
+void TestSideFiles::WritesOnlyChangedBytes() {
+  const QString path = MemoSideFilePath(Folder(), "Numbers_Memo");
+  QVERIFY(WriteSideFileBytesIfChanged(path, "5 12 7", {}));
+  QCOMPARE(ReadBytes(path), QByteArray("5 12 7"));
+  // A replacement renames a new file over the old one: another inode.
+  const auto inode = [&path] {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+  };
+  const auto before = inode();
+  QVERIFY(!WriteSideFileBytesIfChanged(path, "5 12 7", {}));
+  QCOMPARE(inode(), before);
+  QVERIFY(WriteSideFileBytesIfChanged(path, "5 12 8", {}));
+  QCOMPARE(ReadBytes(path), QByteArray("5 12 8"));
+  QVERIFY(WriteSideFileBytesIfChanged(path, "5 12", {}));
+  QCOMPARE(ReadBytes(path), QByteArray("5 12"));
+  QVERIFY(WriteSideFileBytesIfChanged(path, "", {}));
+  QCOMPARE(ReadBytes(path), QByteArray(""));
+  QCOMPARE(QDir(MemoSideFolder(Folder())).entryList({"*.tmp"}), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSideFiles)

@@ -166,6 +166,8 @@ void TestStoreMainWindow::UnwritableFolderRefusesClose() {
   QVERIFY(WriteBytes(f.folder.filePath("System/Numbers_Memo.txt"), "1 2"));
   TmainForm& form = f.OpenShown();
   form.Numbers_Memo->SetText("1 2 3");
+  // A value other than the stored one, so that the close must write settings.dat too.
+  form.DotsPerPage_SE->SetValue(400);
   QVERIFY(QDir(f.folder.filePath("System")).removeRecursively());
   const QString obstacle_path = f.folder.filePath(obstacle);
   QVERIFY(is_folder ? QDir().mkpath(obstacle_path) : WriteBytes(obstacle_path, "x"));
@@ -180,7 +182,7 @@ void TestStoreMainWindow::UnwritableFolderRefusesClose() {
 
   QVERIFY(is_folder ? QDir(obstacle_path).removeRecursively() : QFile::remove(obstacle_path));
   QVERIFY(form.close());
-  QCOMPARE(ReadBytes(f.folder.filePath("settings.dat")), "; kept\r\n" + MainSection("300"));
+  QCOMPARE(ReadBytes(f.folder.filePath("settings.dat")), "; kept\r\n" + MainSection("400"));
   QCOMPARE(ReadBytes(f.folder.filePath("System/Numbers_Memo.txt")), QByteArray("1 2 3"));
 }
 
