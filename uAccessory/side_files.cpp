@@ -78,6 +78,50 @@ std::string SideFileBytes(QStringView text, SideFileEncoding encoding) {
   return base::EncodeWithMark(base::U16View(text), encoding.encoding, encoding.has_mark);
 }
 
+namespace {
+
+// Writes the UTF-8 of text[begin, end) to `out`, each CR and each LF as CR LF; returns the end of
+// what it wrote. `out` holds three bytes per unit, the most one unit can take. Plain ASCII, all
+// a list of numbers holds, is narrowed unit by unit; the rest goes through the general encoder a
+// run at a time, so that a surrogate pair within the range stays whole.
+char* MemoPieceUtf8(std::u16string_view text, std::size_t begin, std::size_t end, char* out) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const char16_t unit = text[i];
+    if (unit >= 0x80) {
+      std::size_t run_end = i + 1;
+      while (run_end < end && text[run_end] >= 0x80)
+        ++run_end;
+      const std::string encoded =
+          base::EncodeText(text.substr(i, run_end - i), base::TextEncoding::kUtf8);
+      out = std::copy(encoded.begin(), encoded.end(), out);
+      i = run_end - 1;
+    } else if (unit == u'\r' || unit == u'\n') {
+      *out++ = '\r';
+      *out++ = '\n';
+    } else {
+      *out++ = static_cast<char>(unit);
+    }
+  }
+  return out;
+}
+
+// As MemoPieceUtf8 for any encoding, through the general encoder a line at a time.
+void AppendMemoPiece(std::u16string_view text, std::size_t begin, std::size_t end,
+                     base::TextEncoding encoding, const std::string& line_break,
+                     std::string& out) {
+  std::size_t run = begin;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (text[i] != u'\r' && text[i] != u'\n')
+      continue;
+    out += base::EncodeText(text.substr(run, i - run), encoding);
+    out += line_break;
+    run = i + 1;
+  }
+  out += base::EncodeText(text.substr(run, end - run), encoding);
+}
+
+}  // namespace
+
 std::string MemoSideFileBytes(QStringView box_text, SideFileEncoding encoding) {
   const std::u16string_view text = base::U16View(box_text);
   const std::string line_break = base::EncodeText(u"\r\n", encoding.encoding);
@@ -85,23 +129,23 @@ std::string MemoSideFileBytes(QStringView box_text, SideFileEncoding encoding) {
   if (encoding.has_mark || (!text.empty() && text.front() == u'\uFEFF'))
     out += base::ByteOrderMark(encoding.encoding);
   out.reserve(out.size() + text.size() + text.size() / 8);
-  // Pieces of a bounded size, never between the two halves of a surrogate pair, each cut at its
-  // line breaks.
+  // Pieces of a bounded size, never between the two halves of a surrogate pair: a text of tens of
+  // megabytes is encoded without a converted copy of it, through one small buffer.
   constexpr std::size_t kPiece = 1 << 16;
+  std::string buffer;
+  if (encoding.encoding == base::TextEncoding::kUtf8)
+    buffer.resize(3 * kPiece);
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = std::min(text.size(), start + kPiece);
     if (end < text.size() && IsHighSurrogate(text[end - 1]) && end - 1 > start)
       --end;
-    std::size_t run = start;
-    for (std::size_t i = start; i < end; ++i) {
-      if (text[i] != u'\r' && text[i] != u'\n')
-        continue;
-      out += base::EncodeText(text.substr(run, i - run), encoding.encoding);
-      out += line_break;
-      run = i + 1;
+    if (encoding.encoding == base::TextEncoding::kUtf8) {
+      const char* written_end = MemoPieceUtf8(text, start, end, buffer.data());
+      out.append(buffer.data(), static_cast<std::size_t>(written_end - buffer.data()));
+    } else {
+      AppendMemoPiece(text, start, end, encoding.encoding, line_break, out);
     }
-    out += base::EncodeText(text.substr(run, end - run), encoding.encoding);
     start = end;
   }
   return out;

@@ -9,13 +9,29 @@
 //            box the same span removed through a text cursor;
 //   start    start-up with the saved list, window shown and painted, in a fresh process, with that
 //            process's peak resident memory.
+// Then saving while running (TmainForm::StartSavingWhileRunning), ours only, at 1,000,000 and
+// 10,000,000 numbers: one window measured with the saves off, then on (the first save written
+// before any timing). With them on, each Enter starts a save: once the handler has returned the
+// window takes the state, sharing the box's text rather than copying it, and a worker thread
+// encodes and writes it.
+//   type     one digit typed at the end, keys in a row: a save waits for the pause after them;
+//   enter    the Enter's handler with its repaint, with no save running;
+//   events   the events right after it: with the saves on, the save taking the state and
+//            starting its worker;
+//   key 1    the first digit typed right after that, while the worker may still be encoding the
+//            text it shares with the box: then this edit copies the whole text first (detaches);
+//   key 2    the digit after it, the worker still at work beside it;
+//   shared   in how many runs the box's text was still shared with the save right before key 1
+//            (the worker lets it go once encoded, so key 1 copied it at most that often);
+//   key 1 at 100 ms, shared: the same, the first digit typed 100 ms after the Enter, about the
+//            soonest a person types the next number.
+// The costs of the save itself are bench_save's.
 // `bench_memo --start ours|bare <count>` is the child run of one start-up; `bench_memo --ours
 // <count>` times only our box at one size, for a profiler.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,35 +39,33 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/program_folder.h"
 #include "main/main_form.h"
 #include "median_ms.h"
+#include "numbers.h"
 #include "recording_services.h"
 #include "show_main_window.h"
 #include "test_files.h"
+#include "uAccessory/background_save.h"
 #include "ui/application.h"
 
 namespace {
 
 constexpr int kSizes[] = {10000, 100000, 1000000};
-
-// A list of random spins, the same for every run: a real list has no period that could keep
-// the wrapping after an edit out of step with the lines before it.
-QString Numbers(int count) {
-  QRandomGenerator random(14);
-  QString text;
-  text.reserve(count * 3);
-  for (int i = 0; i < count; ++i) {
-    if (i > 0)
-      text += u' ';
-    text += QString::number(random.bounded(1, 37));
-  }
-  return text;
-}
+constexpr int kSavingSizes[] = {1000000, 10000000};
+// Keys in a row cost next to nothing at any length.
+constexpr int kKeyRuns = 9;
 
 int RunsFor(int count) {
   return count >= 1000000 ? 5 : 9;
+}
+
+// An Enter at 10,000,000 numbers takes over half a second, and with the saves on every run waits
+// for a pause and two saves: few runs there keep the whole program within two minutes.
+int SavingRunsFor(int count) {
+  return count >= 10000000 ? 5 : 9;
 }
 
 // The process's peak resident memory, from /proc: getrusage's maximum would carry over the
@@ -81,12 +95,15 @@ void BareToEnd(QPlainTextEdit& box) {
   box.moveCursor(QTextCursor::End);
 }
 
-// The median time of one key typed into a box, with the repaint it causes.
+// One key typed into a box, with the repaint it causes.
+void TypeKey(QAbstractScrollArea* box, Qt::Key key) {
+  QTest::keyClick(box, key);
+  box->viewport()->repaint();
+}
+
+// The median time of one key typed into a box.
 double KeyMs(int runs, QAbstractScrollArea* box, Qt::Key key) {
-  return MedianMs(runs, [&] {
-    QTest::keyClick(box, key);
-    box->viewport()->repaint();
-  });
+  return MedianMs(runs, [&] { TypeKey(box, key); });
 }
 
 struct Figures {
@@ -166,6 +183,100 @@ Figures MeasureBare(int count) {
         box.viewport()->repaint();
       });
   return figures;
+}
+
+// Waits until the window's saves while running, when on, have nothing pending and no write
+// running: the pause after the last change has passed and the write it started has ended.
+void SettleSaves(const TmainForm& form) {
+  TBackgroundSave* saves = form.SavingWhileRunning();
+  if (saves != nullptr && !QTest::qWaitFor([saves] { return !saves->Busy(); }, 60000))
+    std::printf("  the saves did not settle\n");
+}
+
+struct SavingFigures {
+  double type = 0;
+  double enter = 0;
+  double events = 0;
+  double first_key = 0;
+  double next_key = 0;
+  int shared = 0;
+  double later_key = 0;
+  int later_shared = 0;
+  int runs = 0;
+};
+
+// The keys and Enters of the saving table on `form`, its box holding `count` numbers, the caret
+// at the end and the focus in it; the saves are on or off as the form has them.
+SavingFigures MeasureSaving(TmainForm& form, int count) {
+  ui::TMemo* memo = form.Numbers_Memo;
+  SavingFigures figures;
+  SettleSaves(form);
+  figures.type = KeyMs(kKeyRuns, memo, Qt::Key_5);
+  // Those digits make a number out of range; an Enter outside the timing takes it out again, so
+  // that every timed Enter finds a valid list.
+  TypeKey(memo, Qt::Key_Return);
+  figures.runs = SavingRunsFor(count);
+  std::vector<double> enter;
+  std::vector<double> events;
+  std::vector<double> first_key;
+  std::vector<double> next_key;
+  std::vector<double> later_key;
+  for (int run = 0; run < figures.runs; ++run) {
+    SettleSaves(form);
+    enter.push_back(ElapsedMs([&] { TypeKey(memo, Qt::Key_Return); }));
+    // The save is queued behind the handler: it takes the state and starts its worker here.
+    events.push_back(ElapsedMs([] { QCoreApplication::processEvents(); }));
+    // Shared: the worker holds the text still, not yet encoded, and the next edit copies it.
+    if (!memo->PlainText().isDetached())
+      ++figures.shared;
+    // "12", a number in range, for the next run's Enter to add.
+    first_key.push_back(ElapsedMs([&] { TypeKey(memo, Qt::Key_1); }));
+    next_key.push_back(ElapsedMs([&] { TypeKey(memo, Qt::Key_2); }));
+    // The same at a person's pace: the first digit 100 ms after the Enter.
+    SettleSaves(form);
+    TypeKey(memo, Qt::Key_Return);
+    QTest::qWait(100);
+    if (!memo->PlainText().isDetached())
+      ++figures.later_shared;
+    later_key.push_back(ElapsedMs([&] { TypeKey(memo, Qt::Key_1); }));
+    TypeKey(memo, Qt::Key_2);
+  }
+  figures.later_key = Median(later_key);
+  figures.enter = Median(enter);
+  figures.events = Median(events);
+  figures.first_key = Median(first_key);
+  figures.next_key = Median(next_key);
+  // What the last keys left pending is written before the window goes.
+  SettleSaves(form);
+  return figures;
+}
+
+void PrintSavingRow(const char* saving, int count, const SavingFigures& figures) {
+  std::printf("%-8s %9d %9.2f %9.2f %9.2f %9.2f %9.2f %5d/%d %12.2f %5d/%d\n", saving, count,
+              figures.type, figures.enter, figures.events, figures.first_key, figures.next_key,
+              figures.shared, figures.runs, figures.later_key, figures.later_shared, figures.runs);
+  std::fflush(stdout);
+}
+
+// One window with `count` numbers, measured with the saves off and then on.
+void MeasureSavingAt(int count) {
+  TmainForm form;
+  if (!ShowMainWindow(&form))
+    std::printf("window not exposed\n");
+  ui::TMemo* memo = form.Numbers_Memo;
+  memo->SetText(Numbers(count));
+  memo->setFocus();
+  memo->SetSelStart(memo->TextLength());
+  QCoreApplication::processEvents();
+  PrintSavingRow("off", count, MeasureSaving(form, count));
+
+  form.StartSavingWhileRunning();
+  // The first save writes the whole list; the timings start after it.
+  SettleSaves(form);
+  if (form.SavingWhileRunning()->Saves() == 0)
+    std::printf("  no save was written\n");
+  PrintSavingRow("on", count, MeasureSaving(form, count));
+  mainForm = nullptr;
 }
 
 // What a close with 300 points per page leaves in settings.dat.
@@ -270,5 +381,9 @@ int main(int argc, char** argv) {
                 ours.rss, bare.rss);
     std::fflush(stdout);
   }
+  std::printf("%-8s %9s %9s %9s %9s %9s %9s %7s %12s %7s\n", "saving", "numbers", "type ms",
+              "enter ms", "events ms", "key 1 ms", "key 2 ms", "shared", "key 1 +100ms", "shared");
+  for (int count : kSavingSizes)
+    MeasureSavingAt(count);
   return 0;
 }

@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
     mainForm = nullptr;
   }
 
-  // Start-up with 100,000 saved numbers (window shown, chart drawn) and the save on close.
+  // Start-up with 100,000 saved numbers (window shown, chart drawn) and the save on close. The
+  // close saves the list the start restored, which the files hold already: the save compares
+  // and writes nothing, but for the first close's settings.dat, completed with the keys the one
+  // written here lacks (bench_save has the costs of a save that writes).
   {
     if (!WriteBytes(folder.filePath("System/Numbers_Memo.txt"), Numbers(100000).toUtf8()) ||
         !WriteBytes(folder.filePath("settings.dat"),
@@ -90,6 +93,6 @@ int main(int argc, char** argv) {
   std::sort(starts.begin(), starts.end());
   std::sort(saves.begin(), saves.end());
   std::printf("start-up with 100000 saved numbers: %.1f ms (median of 5)\n", starts[2]);
-  std::printf("close (save) with 100000 numbers:   %.1f ms (median of 5)\n", saves[2]);
+  std::printf("close (save, unchanged) with 100000 numbers: %.1f ms (median of 5)\n", saves[2]);
   return 0;
 }
