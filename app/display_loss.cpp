@@ -1,27 +1,34 @@
 #include "app/display_loss.h"
 
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <QString>
 #include <QThread>
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace app {
 namespace {
 
 // How long the reporting thread waits for the user-interface thread to save.
-constexpr int kWaitForSaveMs = 5000;
+constexpr std::chrono::milliseconds kWaitForSave(5000);
 
 QtMessageHandler previous_handler = nullptr;
 std::function<void()>* save_function = nullptr;
-std::atomic<bool> saved{false};
+// The save runs once, on whichever thread comes to it first. Qt ends the process as soon as the
+// handler returns on any thread that saw the break, so every such thread waits until it is done.
+std::mutex save_mutex;
+std::condition_variable save_finished;
+bool save_done = false;  // guarded by save_mutex
+std::atomic<bool> save_posted{false};
+thread_local bool saving_here = false;
 
 void RunSave() {
   try {
@@ -32,26 +39,37 @@ void RunSave() {
   }
 }
 
+void SaveUnlessDone() {
+  if (saving_here)  // the save itself met the broken connection again
+    return;
+  const std::lock_guard<std::mutex> lock(save_mutex);
+  if (save_done || !save_function)
+    return;
+  saving_here = true;
+  RunSave();
+  saving_here = false;
+  save_done = true;
+  save_finished.notify_all();
+}
+
 void SaveOnce() {
-  if (!save_function || saved.exchange(true))
+  if (!save_function)
     return;
   QCoreApplication* application = QCoreApplication::instance();
   if (!application || QThread::currentThread() == application->thread()) {
-    RunSave();
+    SaveUnlessDone();
     return;
   }
   // Another thread of Qt's found the connection broken: the save runs where the window lives,
-  // unless that thread is stuck waiting for the display, in which case it runs here.
-  auto done = std::make_shared<QSemaphore>(0);
-  QMetaObject::invokeMethod(
-      application,
-      [done] {
-        RunSave();
-        done->release();
-      },
-      Qt::QueuedConnection);
-  if (!done->tryAcquire(1, kWaitForSaveMs))
-    RunSave();
+  // unless that thread does not come to it in time (stuck waiting for the display), then here.
+  if (!save_posted.exchange(true))
+    QMetaObject::invokeMethod(
+        application, [] { SaveUnlessDone(); }, Qt::QueuedConnection);
+  std::unique_lock<std::mutex> lock(save_mutex);
+  if (save_finished.wait_for(lock, kWaitForSave, [] { return save_done; }))
+    return;
+  lock.unlock();
+  SaveUnlessDone();
 }
 
 void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -71,7 +89,8 @@ bool SaysDisplayConnectionBroke(const char* message) {
 
 TDisplayLoss::TDisplayLoss(std::function<void()> save) {
   save_function = new std::function<void()>(std::move(save));
-  saved = false;
+  save_done = false;
+  save_posted = false;
   previous_handler = qInstallMessageHandler(OnMessage);
 }
 

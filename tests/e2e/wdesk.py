@@ -47,6 +47,7 @@ class Desktop(StartedInWith):
         self.runtime_dir = self.own_folder("run")
         self.home = self.own_folder("home")
         self.sway = None
+        self.display_killed = False  # set once kill_display() took the compositor away
         self.swaysock = None
         self.display = None
         self.vnc = None
@@ -179,6 +180,13 @@ class Desktop(StartedInWith):
                 raise Failure("wayvnc closed the connection")
             data += chunk
         return data
+
+    def kill_display(self):
+        """Kills sway with SIGKILL, as when it crashes: every program on it loses its display at
+        once."""
+        self.sway.kill()
+        self.sway.wait()
+        self.display_killed = True
 
     def log(self, process):
         with open(process.log_path, "rb") as f:

@@ -238,6 +238,7 @@ class Desktop(StartedInWith):
         self.accessibility_bus = None
         self.runtime_dir = tempfile.mkdtemp(prefix="tarvelon-e2e-run-")
         self.xvfb = None
+        self.display_killed = False  # set once kill_display() took the server away
         _adopt_orphans()
         self.name = None
         self.x = None
@@ -372,13 +373,14 @@ class Desktop(StartedInWith):
                             list(b"localuser\0" + name.encode()))
         self.x.sync()
 
-    def start(self, program, cwd, user=None, env=None):
+    def start(self, program, cwd, user=None, env=None, wrapper=()):
         """Starts `program` on this display with the xcb platform; its output goes to a log.
         With `user` (a user id) it runs as that user with no supplementary groups; `env` adds
-        to or replaces variables of its environment."""
-        argv = [program]
+        to or replaces variables of its environment; `wrapper` is a command that runs the
+        program (a tracer, say), its words put before the program's name."""
+        argv = [*wrapper, program]
         if user is not None:
-            argv = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", program]
+            argv = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", *argv]
         extra = env or {}
         env = self._environment()
         env.update(extra)
@@ -392,6 +394,25 @@ class Desktop(StartedInWith):
         process.log_path = log.name
         log.close()
         return process
+
+    def kill_display(self):
+        """Kills the X server with SIGKILL, as when it crashes: every program on it loses its
+        display at once. This script's own connection is dropped, and the lock file and socket
+        that the server had no chance to remove are removed, so that the display is free again."""
+        self.xvfb.kill()
+        self.xvfb.wait()
+        self.display_killed = True
+        try:
+            self.x.close()
+        except Exception:  # Xlib may complain about the broken connection on the way out
+            pass
+        self.x = None
+        number = self.name[1:]
+        for leftover in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}"):
+            try:
+                os.remove(leftover)
+            except FileNotFoundError:
+                pass
 
     def close(self):
         if self.x is not None:
