@@ -45,6 +45,7 @@
 #include "main/main_form.h"
 #include "median_ms.h"
 #include "numbers.h"
+#include "program_folder_fixture.h"
 #include "recording_services.h"
 #include "show_main_window.h"
 #include "test_files.h"
@@ -356,9 +357,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  ui::RecordingServices recorder;
-  QTemporaryDir folder;
-  base::SetProgramFolderForTesting(folder.path().toStdString() + "/");
+  const ProgramFolderFixture program;
 
   std::printf("%-8s %9s %11s %11s %9s\n", "case", "numbers", "ours ms", "bare ms", "bare/ours");
   auto row = [](const char* name, int count, double ours, double bare) {

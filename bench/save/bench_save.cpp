@@ -25,6 +25,7 @@
 #include "main/main_form.h"
 #include "median_ms.h"
 #include "numbers.h"
+#include "program_folder_fixture.h"
 #include "recording_services.h"
 #include "show_main_window.h"
 #include "uAccessory/form_state_store.h"
@@ -91,9 +92,7 @@ void MeasureAt(int count, const QString& settings) {
 
 int main(int argc, char** argv) {
   ui::TApplication app(argc, argv);
-  ui::RecordingServices recorder;
-  QTemporaryDir folder;
-  base::SetProgramFolderForTesting(folder.path().toStdString());
+  const ProgramFolderFixture program;
   // Where the window's own saves go: the program folder, which the user may write here.
   const QString settings =
       QFile::decodeName(QByteArray::fromStdString(base::DataFolder())) + "settings.dat";

@@ -11,6 +11,7 @@
 #include "base/program_folder.h"
 #include "main/main_form.h"
 #include "median_ms.h"
+#include "program_folder_fixture.h"
 #include "recording_services.h"
 #include "show_main_window.h"
 #include "test_files.h"
@@ -33,9 +34,8 @@ QString Numbers(int count) {
 
 int main(int argc, char** argv) {
   ui::TApplication app(argc, argv);
-  ui::RecordingServices recorder;
-  QTemporaryDir folder;
-  base::SetProgramFolderForTesting(folder.path().toStdString());
+  ProgramFolderFixture program;
+  const QTemporaryDir& folder = program.folder;
 
   std::printf("%10s %14s %14s\n", "numbers", "rebuild ms", "enter ms");
   for (int count : {1000, 10000, 100000}) {
