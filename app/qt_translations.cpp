@@ -1,6 +1,6 @@
 #include "app/qt_translations.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -10,9 +10,15 @@ QTranslator* InstallQtTranslations(const QLocale& locale) {
   auto* translator = new QTranslator(QCoreApplication::instance());
   // qtbase holds every text of the widgets and dialogs the program uses. Loading by locale
   // tries each of the user's interface languages in turn (LANGUAGE first, then the locale).
-  if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-      !QCoreApplication::installTranslator(translator)) {
+  const bool installed = translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+                         QCoreApplication::installTranslator(translator);
+  // Installing a catalog whose QT_LAYOUT_DIRECTION reads "RTL" (Hebrew, Arabic, Persian) turns
+  // the application right to left, as long as its direction was never set. The window's texts
+  // are Russian, so it stays left to right; once set, the direction no longer follows a
+  // translator installed or removed later either.
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+  if (!installed) {
     delete translator;
     return nullptr;
   }

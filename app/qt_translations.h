@@ -11,6 +11,9 @@ namespace app {
 // English. The program's own texts are written in Russian already and need no catalog.
 // Returns the installed translator, owned by the application object, or nullptr when the system
 // holds no catalog for the locale (then Qt keeps its English texts).
+// The application's layout direction is left to right afterwards, whatever the catalog's
+// language: the window's own texts are Russian, and a right-to-left catalog would otherwise
+// mirror the window's layout around them.
 QTranslator* InstallQtTranslations(const QLocale& locale = QLocale());
 
 }  // namespace app

@@ -16,7 +16,7 @@ program_packages="cmake make g++ qt6-base-dev qt6-base-private-dev qt6-translati
 package_tools="dpkg-dev file"
 test_packages="fonts-dejavu-core xvfb xdotool python3 python3-xlib python3-gi gir1.2-atspi-2.0 dbus at-spi2-core
   desktop-file-utils appstream
-  man-db sway wtype grim wayvnc qt6-wayland lintian strace $package_tools"
+  man-db sway wtype grim wayvnc qt6-wayland qt6ct lintian strace $package_tools"
 
 only_program=false
 only_package=false

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""Makes the README's screenshot: the program on a private Xvfb, a walk typed in, Enter pressed.
+"""Makes the README's screenshots: the program on a private Xvfb, a walk typed in, Enter pressed.
 
-Usage: screenshot.py PROGRAM OUTPUT.png
+Usage: screenshot.py PROGRAM OUTPUT.png [PALETTE]
 The program runs from a fresh temporary program folder, so no settings.dat is read or left.
+PALETTE is "dark" or "high-contrast": the desktop's palette then comes from qt6ct with that
+colour scheme, as in tests/e2e/test_palettes.py; without it, Qt's own light palette.
 """
 
 import os
@@ -13,7 +15,8 @@ import tempfile
 sys.dont_write_bytecode = True  # leave no cache beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
-from chart_pixels import Expectation, walk  # noqa: E402
+from chart_pixels import BLACK, Expectation, walk  # noqa: E402
+from test_palettes import PALETTES, palette_environment, rgb  # noqa: E402
 from xdesk import Desktop, Failure, wait_until  # noqa: E402
 
 CAPTION = "Tarvelon ver. 0.1"
@@ -26,8 +29,10 @@ SPINS = [25, 22, 15, 11, 25, 19, 36, 18, 25, 1, 16, 2, 29, 10, 10, 21, 11, 17, 4
          28, 4, 20, 26, 10, 7, 6, 27, 2, 32, 26, 15, 2, 6, 9, 5, 30, 26, 28, 35]
 
 
-def shoot(desk, program, output):
-    desk.start(program, cwd=os.path.dirname(program))
+def shoot(desk, program, output, palette):
+    folder = os.path.dirname(program)
+    env = palette_environment(os.path.join(folder, "config"), palette) if palette else None
+    desk.start(program, cwd=folder, env=env)
     window = desk.window(CAPTION)
     left, top, width, height = desk.geometry(window)
     if (width, height) != CLIENT_SIZE:
@@ -37,20 +42,24 @@ def shoot(desk, program, output):
     desk.key("Return")
     desk.move(left + REST[0], top + REST[1])
     last = len(SPINS) - 1
-    expected = Expectation(walk(SPINS), (last - 100, last + 200))
+    outline, ground = ((rgb(PALETTES[palette]["Text"]), rgb(PALETTES[palette]["Base"]))
+                       if palette else (BLACK, None))
+    expected = Expectation(walk(SPINS), (last - 100, last + 200), outline, ground)
     wait_until(lambda: not expected.mismatches(desk.grab(left, top, *CLIENT_SIZE), (left, top)),
                "the walk on the chart")
     desk.grab(left, top, width, height).save_png(output)
 
 
 def main():
-    if len(sys.argv) != 3 or not os.path.isfile(sys.argv[1]):
-        sys.exit("usage: screenshot.py PROGRAM OUTPUT.png")
+    if (len(sys.argv) not in (3, 4) or not os.path.isfile(sys.argv[1])
+            or sys.argv[3:] and sys.argv[3] not in PALETTES):
+        sys.exit(f"usage: screenshot.py PROGRAM OUTPUT.png [{' | '.join(PALETTES)}]")
+    palette = sys.argv[3] if len(sys.argv) == 4 else None
     folder = tempfile.mkdtemp(prefix="tarvelon-shot-")
     try:
         program = shutil.copy2(sys.argv[1], os.path.join(folder, "tarvelon"))
         with Desktop() as desk:
-            shoot(desk, program, os.path.abspath(sys.argv[2]))
+            shoot(desk, program, os.path.abspath(sys.argv[2]), palette)
     except Failure as failure:
         sys.exit(f"screenshot failed: {failure}")
     finally:

@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QGroupBox>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -121,6 +123,33 @@ class TestQtTranslations : public QObject {
     VerifyRussian(QtTexts());
     translator_.reset();
     VerifyEnglish(QtTexts());
+  }
+
+  // Qt's catalogs for right-to-left languages ask for a right-to-left layout through their
+  // QT_LAYOUT_DIRECTION entry; the window's own texts are Russian, so it stays left to right,
+  // also when another such catalog comes later.
+  void RightToLeftLanguagesKeepLeftToRight_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("he") << QLocale(QLocale::Hebrew, QLocale::Israel);
+    QTest::newRow("ar") << QLocale(QLocale::Arabic, QLocale::Egypt);
+  }
+
+  void RightToLeftLanguagesKeepLeftToRight() {
+    QFETCH(QLocale, locale);
+    translator_.reset(app::InstallQtTranslations(locale));
+    QVERIFY(translator_ != nullptr);
+    QCOMPARE(translator_->translate("QGuiApplication", "QT_LAYOUT_DIRECTION"),
+             QStringLiteral("RTL"));
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QGroupBox box(QStringLiteral("Настройки"));
+    QCOMPARE(box.layoutDirection(), Qt::LeftToRight);
+
+    QTranslator later;
+    QVERIFY(later.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QVERIFY(QCoreApplication::installTranslator(&later));
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QCoreApplication::removeTranslator(&later);
   }
 
   // The locale of the user's session, read from the environment as at start-up.

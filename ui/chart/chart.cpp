@@ -19,8 +19,6 @@
 namespace ui {
 namespace {
 
-const QColor kTitleColor(0, 0, 255);
-
 int PixelOf(double coordinate) {
   return static_cast<int>(std::floor(coordinate));
 }
@@ -41,7 +39,7 @@ class TChart::Private final : public TChartModelListener {
   void RequestDescription();
   // What a sighted user reads off the chart, in words.
   QString Description() const;
-  void DrawTitle(QPainter& painter) const;
+  void DrawTitle(QPainter& painter, const QColor& color) const;
   // Highlights what lies under the pointer at `position`.
   void HoverAt(QPointF position);
   void SetHover(TChartHit hover);
@@ -205,27 +203,30 @@ void TChart::Render(QPainter& painter) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
+  // The numbers on the axes and the Russian title read left to right, whatever the direction of
+  // the widget or of the application: in a right-to-left one, "-10" would come out as "10-".
+  painter.setLayoutDirection(Qt::LeftToRight);
   painter.fillRect(rect(), colors.background);
   DrawAxes(painter, scale, colors);
-  d_->DrawTitle(painter);
+  d_->DrawTitle(painter, colors.title);
   if (!scale.plot.isEmpty()) {
     // Whatever lies outside the range is cut at the plot area's edges.
     painter.setClipRect(scale.plot, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    d_->model_.DrawSeries(painter, scale, d_->hover_);
+    d_->model_.DrawSeries(painter, scale, colors, d_->hover_);
   }
   painter.restore();
   if (OnAfterDraw)
     OnAfterDraw();
 }
 
-void TChart::Private::DrawTitle(QPainter& painter) const {
+void TChart::Private::DrawTitle(QPainter& painter, const QColor& color) const {
   if (title_.isEmpty())
     return;
   QFont font = QApplication::font();
   font.setBold(true);
   font.setPixelSize(24);
   painter.setFont(font);
-  painter.setPen(kTitleColor);
+  painter.setPen(color);
   const QRect plot = chart_->PlotArea();
   painter.drawText(QRect(plot.left(), 0, plot.width(), plot.top()),
                    Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, title_);

@@ -19,6 +19,10 @@ enum class TPanningMode { pmNone, pmHorizontal };
 
 // The walk chart: a list of series drawn in list order over a bottom axis set by the owner and a
 // left axis worked out from the data, with a title, drag panning and a hover highlight.
+// Its ground follows the window's palette, light or dark; what stands on it is kept legible there
+// (TChartColors, palette.h): each marker apart from the ground at 3:1 or more by its fill or its
+// outline, the title at 3:1, the axis labels at 4.5:1. Its texts, numbers and the Russian title,
+// read left to right also in a right-to-left application.
 class TChart : public QWidget {
  public:
   explicit TChart(QWidget* parent = nullptr);

@@ -55,8 +55,9 @@ class TChartModel {
   // How the data maps onto the pixels of `plot`.
   TChartScale Scale(const QRect& plot) const;
   // Draws every series in list order, the two-point horizontal lines through their visible
-  // pieces, and what `hover` names in the highlight.
-  void DrawSeries(QPainter& painter, const TChartScale& scale, const TChartHit& hover);
+  // pieces, and what `hover` names in the highlight; `colors` gives the markers' outline.
+  void DrawSeries(QPainter& painter, const TChartScale& scale, const TChartColors& colors,
+                  const TChartHit& hover);
   // The topmost thing drawn under the pixel (column, row) inside the plot area.
   TChartHit HitTest(const TChartScale& scale, int column, int row);
 

@@ -13,15 +13,22 @@
 
 namespace ui {
 
-void TChartModel::DrawSeries(QPainter& painter, const TChartScale& scale, const TChartHit& hover) {
+void TChartModel::DrawSeries(QPainter& painter, const TChartScale& scale,
+                             const TChartColors& colors, const TChartHit& hover) {
   EnsureVisibleLines();
   // The visible pieces of the horizontal lines, each tagged with its series so that everything
-  // is drawn in list order. A hovered line is drawn whole in the highlight pen instead.
+  // is drawn in list order. A hovered line is drawn whole in the highlight pen instead, over the
+  // pieces of older lines that it hides: the pen is half transparent, and what lies beneath it
+  // shows through as if every line were drawn.
   struct Piece {
     int series;
     int first_column;
     int last_column;
     int row;
+  };
+  auto in_columns = [&](const TVisibleLines::Piece& piece) {
+    return Piece{piece.series, scale.Column(std::max(piece.start, scale.x_min)),
+                 scale.Column(std::min(piece.end, scale.x_max)), scale.Row(piece.y)};
   };
   const bool hovered_line = hover.series >= 0 && hover.series < static_cast<int>(series_.size()) &&
                             hover.point < 0 &&
@@ -30,8 +37,7 @@ void TChartModel::DrawSeries(QPainter& painter, const TChartScale& scale, const 
   visible_lines_.ForEachPiece(scale.x_min, scale.x_max, [&](const TVisibleLines::Piece& piece) {
     if (hovered_line && piece.series == hover.series)
       return;
-    Piece next{piece.series, scale.Column(std::max(piece.start, scale.x_min)),
-               scale.Column(std::min(piece.end, scale.x_max)), scale.Row(piece.y)};
+    Piece next = in_columns(piece);
     // Pieces of one height arrive from left to right and meet at most in one shared column;
     // there the newer series is drawn last and wins. Settling that here leaves at most one
     // piece per column to draw, however many lines end inside the view.
@@ -55,6 +61,11 @@ void TChartModel::DrawSeries(QPainter& painter, const TChartScale& scale, const 
     if (start <= scale.x_max && end >= scale.x_min)
       pieces.push_back({hover.series, scale.Column(std::max(start, scale.x_min)),
                         scale.Column(std::min(end, scale.x_max)), scale.Row(line.YValues()[0])});
+    // Their series are all older, so the sort below puts them before it; there are no more of
+    // them than the pieces the line hid when it was added.
+    visible_lines_.ForEachPieceBeneath(
+        hover.series, scale.x_min, scale.x_max,
+        [&](const TVisibleLines::Piece& piece) { pieces.push_back(in_columns(piece)); });
   }
   std::sort(pieces.begin(), pieces.end(),
             [](const Piece& a, const Piece& b) { return a.series < b.series; });
@@ -75,7 +86,7 @@ void TChartModel::DrawSeries(QPainter& painter, const TChartScale& scale, const 
     for (; next_piece != pieces.end() && next_piece->series < index; ++next_piece)
       draw_piece(*next_piece);
     const TChartSeries& series = *series_[static_cast<std::size_t>(index)];
-    series.Draw(painter, scale, hover);
+    series.Draw(painter, scale, colors, hover);
   }
   for (; next_piece != pieces.end(); ++next_piece)
     draw_piece(*next_piece);

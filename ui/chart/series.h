@@ -15,6 +15,7 @@ namespace ui {
 
 class TChart;
 class TChartModel;
+struct TChartColors;
 struct TChartScale;
 
 // What lies under the pointer: a series and one of its points, or the series as a whole (point
@@ -87,8 +88,10 @@ class TChartSeries {
   friend class TChartModel;
   void BindTo(TChartModel* model, TChart* chart, int index);
   void TakePaletteColor(TColor color, int entry);
-  // Draws the points whose x lies in the scale's range, `hover` telling what is highlighted.
-  virtual void Draw(QPainter& painter, const TChartScale& scale, const TChartHit& hover) const = 0;
+  // Draws the points whose x lies in the scale's range, `hover` telling what is highlighted and
+  // `colors` the chart's colors that follow the theme (the markers' outline).
+  virtual void Draw(QPainter& painter, const TChartScale& scale, const TChartColors& colors,
+                    const TChartHit& hover) const = 0;
   // What of the series is drawn under the pixel (column, row) inside the plot area, the topmost
   // first: a point's index, or -1 for the series as a whole; nothing when the pixel misses it.
   virtual std::optional<int> HitTest(const TChartScale& scale, int column, int row) const = 0;
@@ -111,13 +114,15 @@ class TChartSeries {
   bool cleared_ = false;
 };
 
-// Points drawn as 9 x 9 squares in each point's color with a 1-pixel black outline.
+// Points drawn as 9 x 9 squares in each point's color with a 1-pixel outline: black, or on a
+// background black does not stand out from, the chart's axis color (see TChartColors).
 class TPointSeries final : public TChartSeries {
  public:
   bool IsLine() const override { return false; }
 
  private:
-  void Draw(QPainter& painter, const TChartScale& scale, const TChartHit& hover) const override;
+  void Draw(QPainter& painter, const TChartScale& scale, const TChartColors& colors,
+            const TChartHit& hover) const override;
   std::optional<int> HitTest(const TChartScale& scale, int column, int row) const override;
 };
 
@@ -127,7 +132,8 @@ class TLineSeries final : public TChartSeries {
   bool IsLine() const override { return true; }
 
  private:
-  void Draw(QPainter& painter, const TChartScale& scale, const TChartHit& hover) const override;
+  void Draw(QPainter& painter, const TChartScale& scale, const TChartColors& colors,
+            const TChartHit& hover) const override;
   std::optional<int> HitTest(const TChartScale& scale, int column, int row) const override;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ui/chart/paint.h"
+#include "ui/chart/palette.h"
 #include "ui/chart/scale.h"
 #include "ui/chart/series.h"
 
@@ -34,10 +35,11 @@ double DistanceToSegment(const QPointF& p, const QLineF& line) {
 
 }  // namespace
 
-void TPointSeries::Draw(QPainter& painter, const TChartScale& scale, const TChartHit& hover) const {
+void TPointSeries::Draw(QPainter& painter, const TChartScale& scale,
+                        const TChartColors& chart_colors, const TChartHit& hover) const {
   const auto [first, last] = IndexRange(scale.x_min, scale.x_max);
   const int hovered = Index() == hover.series ? hover.point : -1;
-  const QColor outline(0, 0, 0);
+  const QColor& outline = chart_colors.outline;
   const auto xs = XValues();
   const auto ys = YValues();
   const auto colors = PointColors();
@@ -74,7 +76,8 @@ std::optional<int> TPointSeries::HitTest(const TChartScale& scale, int column, i
   return std::nullopt;
 }
 
-void TLineSeries::Draw(QPainter& painter, const TChartScale& scale, const TChartHit& hover) const {
+void TLineSeries::Draw(QPainter& painter, const TChartScale& scale, const TChartColors& /*colors*/,
+                       const TChartHit& hover) const {
   if (Count() < 2)
     return;
   const bool hovered = Index() == hover.series;

@@ -1,5 +1,6 @@
 #include "ui/chart/visible_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -20,6 +21,8 @@ void TVisibleLines::Add(double y, double a, double b, int series) {
     const double start = it->first;
     const Segment segment = it->second;
     it = row.erase(it);
+    // What of it lay under [a, b] is what the new segment hides.
+    hidden_.push_back({series, {y, std::max(start, a), std::min(segment.end, b), segment.series}});
     // What sticks out on either side stays visible; the shared end points now belong to the new
     // segment, so the remainders stop just short of them.
     if (start < a)

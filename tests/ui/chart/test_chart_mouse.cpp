@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -45,6 +46,16 @@ bool IsLight(const QColor& color) {
   return color.red() > 200 && color.green() > 200 && color.blue() > 200;
 }
 
+// `under` with the hover pen, red at half opacity, painted over it.
+QColor Highlighted(const QColor& under) {
+  QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+  pixel.fill(under);
+  QPainter painter(&pixel);
+  painter.fillRect(0, 0, 1, 1, QColor(255, 0, 0, 128));
+  painter.end();
+  return pixel.pixelColor(0, 0);
+}
+
 }  // namespace
 
 class TestChartMouse : public QObject {
@@ -57,6 +68,7 @@ class TestChartMouse : public QObject {
   void OtherInputChangesNothing();
   void HoverOutlinesTheMarker();
   void HoverDrawsTheLineUnderThePointer();
+  void HoveredLineShowsTheLinesBeneath();
   void NoHoverDuringAPan();
 };
 
@@ -199,6 +211,37 @@ void TestChartMouse::HoverDrawsTheLineUnderThePointer() {
   Hover(f.chart, QPoint(f.Column(300), row - 20));
   QCOMPARE(f.chart.HoverSeries(), -1);
   QVERIFY(f.Image() == before);
+}
+
+// The hover pen is half transparent: over the hovered line's span, the older lines that it hides
+// show through it, and the newer ones stay on top, as when every line is drawn in list order.
+void TestChartMouse::HoveredLineShowsTheLinesBeneath() {
+  ChartFixture f;
+  f.AddLine(100);  // $359CF3
+  f.AddLine(100);  // $144CF1, over the same span: a second "Показать график"
+  f.AddLine(60);   // $A8974E, hovered
+  f.AddLine(30);   // $6B402B
+  const int row = f.Row(0, 0, 0);
+  Hover(f.chart, QPoint(f.Column(45), row));
+  QCOMPARE(f.chart.HoverSeries(), 3);
+  const QImage lit = f.Image();
+  QCOMPARE(lit.pixelColor(f.Column(15), row), Bgr(0x6B402B));
+  QCOMPARE(lit.pixelColor(f.Column(45), row), Highlighted(Bgr(0x144CF1)));
+  QCOMPARE(lit.pixelColor(f.Column(60), row), Highlighted(Bgr(0x144CF1)));
+  QCOMPARE(lit.pixelColor(f.Column(60) + 1, row), Highlighted(Bgr(0x144CF1)));
+  QCOMPARE(lit.pixelColor(f.Column(60) + 2, row), Bgr(0x144CF1));
+  QCOMPARE(lit.pixelColor(f.Column(80), row), Bgr(0x144CF1));
+  for (double x : {15.0, 45.0})
+    for (int dy : {-1, 1})
+      QCOMPARE(lit.pixelColor(f.Column(x), row + dy), Highlighted(kWhite));
+
+  // Hovered, the newest of two lines over one span shows the older one through its pen.
+  ChartFixture twice;
+  twice.AddLine(100);
+  twice.AddLine(100);
+  Hover(twice.chart, QPoint(twice.Column(45), row));
+  QCOMPARE(twice.chart.HoverSeries(), 2);
+  QCOMPARE(twice.Image().pixelColor(twice.Column(45), row), Highlighted(Bgr(0x359CF3)));
 }
 
 void TestChartMouse::NoHoverDuringAPan() {

@@ -1,8 +1,12 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
+#include <cmath>
+#include <memory>
 #include <random>
 
 #include "chart_fixture.h"
@@ -41,6 +45,53 @@ bool Between(int value, int a, int b) {
   return value >= std::min(a, b) && value <= std::max(a, b);
 }
 
+// The relative luminance of an opaque color and the contrast ratio of two, as WCAG 2.1 defines
+// them.
+double Luminance(const QColor& color) {
+  auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(color.red()) + 0.7152 * linear(color.green()) +
+         0.0722 * linear(color.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a) + 0.05;
+  const double lb = Luminance(b) + 0.05;
+  return std::max(la, lb) / std::min(la, lb);
+}
+
+// The highest contrast of any pixel of `area` against `background`: that of the text's solid
+// strokes, where the text covers whole pixels.
+double StrongestContrast(const QImage& image, const QRect& area, const QColor& background) {
+  double strongest = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      strongest = std::max(strongest, Contrast(image.pixelColor(x, y), background));
+  return strongest;
+}
+
+// The pixel of `area` that stands out most from `background`.
+QColor StrongestPixel(const QImage& image, const QRect& area, const QColor& background) {
+  QColor strongest = background;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (Contrast(image.pixelColor(x, y), background) > Contrast(strongest, background))
+        strongest = image.pixelColor(x, y);
+  return strongest;
+}
+
+// The columns and rows of `area` where `image` differs from `background`.
+QRect Ink(const QImage& image, const QRect& area, const QColor& background) {
+  QRect ink;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixelColor(x, y) != background)
+        ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QPalette)
@@ -61,11 +112,16 @@ class TestChartPaint : public QObject {
   void ClearedPointsLeaveTheYRange();
   void VisibleLinesMatchDrawingEveryLine_data();
   void VisibleLinesMatchDrawingEveryLine();
+  void HoveredLineMatchesDrawingEveryLine_data();
+  void HoveredLineMatchesDrawingEveryLine();
   void TitleIsBlueAndCentred();
   void HeightForPlotRowsLeavesThoseRows();
   void OpenColorsFollowThePalette_data();
   void OpenColorsFollowThePalette();
   void FixedColorsStayInADarkTheme();
+  void LegibleInEveryPalette_data();
+  void LegibleInEveryPalette();
+  void LabelsReadLeftToRightInARightToLeftApplication();
   void AfterDrawRunsAfterEveryRepaint();
   void RepaintRequestsMerge();
 };
@@ -304,6 +360,69 @@ void TestChartPaint::VisibleLinesMatchDrawingEveryLine() {
   QVERIFY2(a == b, qPrintable(FirstDifference(a, b)));
 }
 
+void TestChartPaint::HoveredLineMatchesDrawingEveryLine_data() {
+  QTest::addColumn<double>("minimum");
+  QTest::addColumn<double>("maximum");
+  QTest::addColumn<double>("density");
+  QTest::newRow("0 .. 100") << 0.0 << 100.0 << 1.0;
+  QTest::newRow("wide") << -400.0 << 700.0 << 1.0;
+  QTest::newRow("dense ends, 0 .. 20") << 0.0 << 20.0 << 37.0;
+}
+
+// The hover pen is half transparent, so what lies beneath a hovered line shows through it. Lines
+// whose ends differ by a hair in y are drawn one by one, oldest first, the hovered one in its pen;
+// two-point horizontal lines by their visible pieces. Both must give the same picture, wherever
+// the pointer finds the same line on both.
+void TestChartPaint::HoveredLineMatchesDrawingEveryLine() {
+  QFETCH(double, minimum);
+  QFETCH(double, maximum);
+  QFETCH(double, density);
+  ChartFixture pieces;
+  ChartFixture every;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> end(-300, 600);
+  for (int x = 0; x < 40; ++x) {
+    const double y = (x % 7) - 3;
+    pieces.walk->AddXY(x * 10, y, {}, x % 2 ? kRed : 0);
+    every.walk->AddXY(x * 10, y, {}, x % 2 ? kRed : 0);
+  }
+  for (int k = 0; k < 80; ++k) {
+    const double e = end(random) / density;
+    const double y = k % 5 == 0 ? 2 : 0;
+    pieces.AddLine(e, y);
+    auto* line = new ui::TLineSeries;
+    line->AddXY(0, y);
+    line->AddXY(e, y + 1e-9);  // not horizontal: drawn as a line of its own, on the same row
+    every.chart.AddSeries(line);
+  }
+  pieces.chart.BottomAxis().SetMinMax(minimum, maximum);
+  every.chart.BottomAxis().SetMinMax(minimum, maximum);
+  int compared = 0;
+  for (double y : {0.0, 2.0})
+    for (int step = 1; step < 20; ++step) {
+      const QPoint pointer(pieces.Column(minimum + (maximum - minimum) * step / 20),
+                           pieces.Row(y, -3, 3));
+      for (ChartFixture* f : {&pieces, &every}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(pointer),
+                         f->chart.mapToGlobal(QPointF(pointer)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&f->chart, &move);
+      }
+      // Past a line's end the pointer may still reach the one-by-one line and not the piece.
+      if (pieces.chart.HoverSeries() < 1 || pieces.chart.HoverSeries() != every.chart.HoverSeries())
+        continue;
+      ++compared;
+      const QImage a = pieces.Image();
+      const QImage b = every.Image();
+      QVERIFY2(a == b, qPrintable(QStringLiteral("line %1 hovered at %2, %3: %4")
+                                      .arg(pieces.chart.HoverSeries())
+                                      .arg(pointer.x())
+                                      .arg(pointer.y())
+                                      .arg(FirstDifference(a, b))));
+    }
+  QVERIFY2(compared >= 25, qPrintable(QString::number(compared)));
+}
+
 void TestChartPaint::TitleIsBlueAndCentred() {
   ChartFixture f;
   auto blue_columns = [&](const QImage& image, int* count) {
@@ -398,8 +517,9 @@ void TestChartPaint::OpenColorsFollowThePalette() {
   QVERIFY2(nearest < 120, qPrintable(QString::number(nearest)));
 }
 
-// What the design fixes does not follow the theme: the markers with their black outline, the
-// zero lines, the hover pen and the blue title.
+// What the design fixes does not follow the theme: the markers' fills, the zero lines and the
+// hover pen. The outline and the title stay legible instead: black would not stand out from the
+// dark ground, so the outline takes the labels' color, and the title a lighter blue.
 void TestChartPaint::FixedColorsStayInADarkTheme() {
   ChartFixture f;
   f.chart.setPalette(Theme(QColor(30, 30, 30), QColor(220, 220, 220)));
@@ -412,13 +532,16 @@ void TestChartPaint::FixedColorsStayInADarkTheme() {
   const int zero = f.Row(0, -2, 2);
   QImage image = f.Image();
   QCOMPARE(image.pixelColor(c, r), Bgr(kRed));
-  QCOMPARE(image.pixelColor(c + 4, r), kBlack);
+  QCOMPARE(image.pixelColor(c + 4, r), QColor(220, 220, 220));
   QCOMPARE(image.pixelColor(f.Column(20), f.Row(-2, -2, 2)), kBlack);
   QCOMPARE(image.pixelColor(f.Column(40), zero), Bgr(0x359CF3));
+  // Blue lightened towards white keeps its blue whole and equal red and green.
   int blue = 0;
   for (int y = 0; y < f.chart.PlotArea().top(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      blue += image.pixelColor(x, y) == QColor(0, 0, 255);
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      blue += pixel.blue() == 255 && pixel.red() == pixel.green() && pixel.red() > 60;
+    }
   QVERIFY(blue > 50);
 
   // The hovered zero line: red at half opacity over the dark plot area, 3 pixels wide; 65 lies
@@ -437,6 +560,109 @@ void TestChartPaint::FixedColorsStayInADarkTheme() {
                  std::abs(got.blue() - over.blue()) <= 1,
              qPrintable(QStringLiteral("%1: %2").arg(dy).arg(got.name())));
   }
+}
+
+void TestChartPaint::LegibleInEveryPalette_data() {
+  QTest::addColumn<QPalette>("palette");
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+  QTest::newRow("light, the default") << QPalette();
+  QTest::newRow("light, Fusion") << fusion->standardPalette();
+  QTest::newRow("dark") << Theme(QColor(0x24, 0x24, 0x24), kWhite);
+  QTest::newRow("dark, dim text") << Theme(QColor(0x24, 0x24, 0x24), QColor(0x70, 0x70, 0x70));
+  QTest::newRow("high contrast, black") << Theme(kBlack, kWhite);
+  QTest::newRow("high contrast, white") << Theme(kWhite, kBlack);
+  QTest::newRow("mid grey") << Theme(QColor(128, 128, 128), kBlack);
+}
+
+// Measured on the picture: each marker stands out from what lies around it at 3:1 by its fill or
+// by its outline, the title from the ground behind it at 3:1 and stays blue, the labels at 4.5:1;
+// the fills keep the walk's red and black.
+void TestChartPaint::LegibleInEveryPalette() {
+  QFETCH(QPalette, palette);
+  ChartFixture f;
+  f.chart.setPalette(palette);
+  f.chart.SetTitleText(QStringLiteral("График распределения номеров рулетки"));
+  struct Marker {
+    double x;
+    double y;
+    ui::TColor color;
+  };
+  const Marker markers[] = {{13, 20, kRed}, {27, 20, 0},   {43, -20, kRed},
+                            {57, -20, 0},   {73, 5, kRed}, {87, 5, 0}};
+  for (const Marker& marker : markers)
+    f.walk->AddXY(marker.x, marker.y, {}, marker.color);
+  const QImage image = f.Image();
+  const QRect plot = f.chart.PlotArea();
+  const QColor background = image.pixelColor(1, 1);
+  QCOMPARE(background, f.chart.palette().color(QPalette::Base));
+
+  double markers_contrast = 21;
+  for (const Marker& marker : markers) {
+    const int c = f.Column(marker.x);
+    const int r = f.Row(marker.y, -20, 20);
+    const QColor fill = image.pixelColor(c, r);
+    const QColor outline = image.pixelColor(c - 4, r);
+    QCOMPARE(fill, Bgr(marker.color));
+    QCOMPARE(image.pixelColor(c + 4, r + 4), outline);
+    for (QPoint around : {QPoint(-6, 0), QPoint(6, 0), QPoint(0, -6), QPoint(0, 6)}) {
+      const QColor behind = image.pixelColor(c + around.x(), r + around.y());
+      markers_contrast =
+          std::min(markers_contrast, std::max(Contrast(fill, behind), Contrast(outline, behind)));
+    }
+  }
+  const QRect title_band(0, 0, f.chart.width(), plot.top());
+  const QColor title = StrongestPixel(image, title_band, background);
+  const double title_contrast = Contrast(title, background);
+  // Left of the ticks and below them.
+  const double y_labels = StrongestContrast(
+      image, QRect(0, plot.top() - 8, plot.left() - 7, plot.height() + 16), background);
+  const double x_labels =
+      StrongestContrast(image, QRect(0, plot.bottom() + 6, f.chart.width(), 14), background);
+  qInfo("%s: markers %.2f:1, title %.2f:1 (%s), labels %.2f:1 left, %.2f:1 below",
+        QTest::currentDataTag(), markers_contrast, title_contrast, qPrintable(title.name()),
+        y_labels, x_labels);
+  QVERIFY(markers_contrast >= 3);
+  QVERIFY(title_contrast >= 3);
+  QVERIFY2(title.blue() - std::max(title.red(), title.green()) >= 80, qPrintable(title.name()));
+  QVERIFY(y_labels >= 4.5);
+  QVERIFY(x_labels >= 4.5);
+}
+
+// Qt turns the application right to left under a right-to-left language's translations. The
+// chart's numbers and its Russian title still read left to right: the picture is the same, and
+// "-10" has its minus on the left, a short stroke in the middle of the digits' height.
+void TestChartPaint::LabelsReadLeftToRightInARightToLeftApplication() {
+  ChartFixture f;
+  f.chart.SetTitleText(QStringLiteral("График распределения номеров рулетки"));
+  f.walk->AddXY(10, 30, {}, kRed);
+  f.walk->AddXY(20, -30, {}, 0);
+  const QImage left_to_right = f.Image();
+  QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+  const Qt::LayoutDirection widget_direction = f.chart.layoutDirection();
+  const QImage image = f.Image();
+  const QImage shown =
+      f.chart.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+  QCOMPARE(widget_direction, Qt::RightToLeft);
+
+  const QRect plot = f.chart.PlotArea();
+  const int row = f.Row(-10, -30, 30);
+  const QRect label_box(0, row - 7, plot.left() - 7, 14);
+  for (const QImage* each : {&image, &shown}) {
+    const QRect label = Ink(*each, label_box, kWhite);
+    QVERIFY2(label.height() >= 6 && label.right() == plot.left() - 8,
+             qPrintable(QStringLiteral("%1 .. %2").arg(label.left()).arg(label.right())));
+    const QRect first = Ink(*each, QRect(label.left(), label.top(), 2, label.height()), kWhite);
+    QVERIFY2(
+        first.height() <= 2 && first.top() > label.top() + 1 && first.bottom() < label.bottom() - 1,
+        qPrintable(QStringLiteral("rows %1 .. %2 of %3 .. %4")
+                       .arg(first.top())
+                       .arg(first.bottom())
+                       .arg(label.top())
+                       .arg(label.bottom())));
+  }
+  QVERIFY2(image == left_to_right, qPrintable(FirstDifference(image, left_to_right)));
+  QVERIFY2(shown == left_to_right, qPrintable(FirstDifference(shown, left_to_right)));
 }
 
 void TestChartPaint::AfterDrawRunsAfterEveryRepaint() {
