@@ -150,20 +150,22 @@ std::unique_ptr<QDialog> MakeScrollingBox(MessageKind kind, const QString& text)
     row->addWidget(icon);
   }
 
+  // No name: a screen reader announces a read-only text area by its role and reads its text;
+  // the box's title already says the program's name.
   auto* area = new MessageText(text);
   area->setObjectName(QLatin1String(kMessageTextName));
-  area->setAccessibleName(QApplication::applicationName());
   row->addWidget(area, 1);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
   buttons->setCenterButtons(box->style()->styleHint(QStyle::SH_MessageBox_CenterButtons));
   QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
-  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-  ok->setDefault(true);
 
   auto* column = new QVBoxLayout(box.get());
   column->addLayout(row, 1);
   column->addWidget(buttons);
+  // OK becomes the dialog's default only once it lies in the dialog: made default before, it
+  // stays default only until the focus has been on it and left, and Enter then does nothing.
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
 
   // Two thirds of the screen at most, and never more than a comfortable reading size; the frame
   // and title bar the window manager adds still fit in the remaining third.

@@ -46,6 +46,9 @@ class TestMessageBox : public QObject {
  private slots:
   void FitsTheScreenWithTheWholeText_data();
   void FitsTheScreenWithTheWholeText();
+  void EnterClosesTheScrollingBoxFromAnywhere_data();
+  void EnterClosesTheScrollingBoxFromAnywhere();
+  void TextAreaIsNamedByItsRole();
 };
 
 void TestMessageBox::FitsTheScreenWithTheWholeText_data() {
@@ -138,6 +141,51 @@ void TestMessageBox::FitsTheScreenWithTheWholeText() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(close_key));
   }
   QTRY_VERIFY(!box->isVisible());
+}
+
+void TestMessageBox::EnterClosesTheScrollingBoxFromAnywhere_data() {
+  QTest::addColumn<int>("tabs");  // Tab presses before Enter: the focus goes text, OK, text, ...
+  QTest::addColumn<int>("key");
+  QTest::newRow("on the text") << 0 << int(Qt::Key_Return);
+  QTest::newRow("on OK") << 1 << int(Qt::Key_Return);
+  QTest::newRow("on OK and back on the text") << 2 << int(Qt::Key_Return);
+  QTest::newRow("on OK a second time") << 3 << int(Qt::Key_Return);
+  QTest::newRow("back on the text, keypad Enter") << 2 << int(Qt::Key_Enter);
+}
+
+// Enter accepts the scrolling box wherever the focus is in it, also once the focus has been on
+// OK and left it.
+void TestMessageBox::EnterClosesTheScrollingBoxFromAnywhere() {
+  QFETCH(int, tabs);
+  QFETCH(int, key);
+  const std::unique_ptr<QDialog> box = ui::MakeMessageBox(ui::MessageKind::kMessage, Column(3000));
+  auto* area = box->findChild<QPlainTextEdit*>(ui::kMessageTextName);
+  QVERIFY(area);
+  QPushButton* ok = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+  box->show();
+  box->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(box.get()));
+  QCOMPARE(QApplication::focusWidget(), area);
+  for (int i = 0; i < tabs; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), tabs % 2 == 0 ? static_cast<QWidget*>(area) : ok);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+  QTRY_VERIFY(!box->isVisible());
+  QCOMPARE(box->result(), int(QDialog::Accepted));
+}
+
+// A screen reader announces the text area by its role (a read-only text) and reads its text;
+// the program's name is the box's title and is not said again for the area.
+void TestMessageBox::TextAreaIsNamedByItsRole() {
+  const std::unique_ptr<QDialog> box = ui::MakeMessageBox(ui::MessageKind::kError, Column(3000));
+  auto* area = box->findChild<QPlainTextEdit*>(ui::kMessageTextName);
+  QVERIFY(area);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(area);
+  QVERIFY(accessible);
+  QCOMPARE(accessible->text(QAccessible::Name), QString());
+  QCOMPARE(accessible->role(), QAccessible::EditableText);
+  QVERIFY(accessible->state().readOnly);
+  QVERIFY(!accessible->text(QAccessible::Description).contains(QApplication::applicationName()));
 }
 
 QTEST_MAIN(TestMessageBox)

@@ -13,6 +13,7 @@
 #include "base/qt_text.h"
 #include "base/user_locale.h"
 #include "ui/handler_guard.h"
+#include "ui/kinds/spin_edit_accessible.h"
 #include "ui/user_notice.h"
 
 namespace ui {
@@ -151,10 +152,20 @@ bool LeavesTheControl(Qt::FocusReason reason) {
 
 }  // namespace
 
+void TSpinEdit::focusInEvent(QFocusEvent* event) {
+  // Tab selects the whole text, as in a QSpinBox; a screen reader hears the box's name and value
+  // only, as for a QSpinBox, whose select-all happens in an inner line edit.
+  const QuietTextSelection quiet(this);
+  QLineEdit::focusInEvent(event);
+}
+
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {
   away_ = !LeavesTheControl(event->reason());
   if (!away_)
     CorrectOnLeaving();
+  // The line edit's deselect on leaving is no news to a screen reader either; the correction
+  // above is, and is told.
+  const QuietTextSelection quiet(this);
   QLineEdit::focusOutEvent(event);
 }
 

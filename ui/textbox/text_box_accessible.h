@@ -7,8 +7,14 @@ namespace ui {
 class TTextBox;
 
 // The accessibility view of a TTextBox: an editable multi-line text with its caret and
-// selection. Every query for a range of the text reads only that range (and, for word and line
-// boundaries, the text around the offset up to the boundary), never the whole text.
+// selection. Every query for a range of the text reads only that range (and, for word, line and
+// paragraph boundaries and attribute runs, the text around the offset up to the boundary), never
+// the whole text.
+//
+// Offsets are read as Qt's text widgets read them: -1 is the end of the text, -2 the caret. Every
+// question answers at once with a range inside the text, start <= end: one about an offset
+// outside the text, or about the unit before the first or after the last, gets the empty range at
+// the nearer end.
 class TTextBoxAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
@@ -44,9 +50,24 @@ class TTextBoxAccessible : public QAccessibleWidget,
   void replaceText(int start_offset, int end_offset, const QString& text) override;
 
  private:
+  // A unit of the text, [start, end), and where the unit after it starts.
+  struct Unit {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype next = 0;
+  };
+
   TTextBox* Box() const;
-  // The span of the given boundary kind around `offset`.
-  void Span(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const;
+  // The text position `offset` names (0 .. the length), or -1 for an offset outside the text.
+  qsizetype PositionOf(int offset) const;
+  // The unit of the given boundary kind around `at`, a position inside the text.
+  Unit UnitAt(qsizetype at, QAccessible::TextBoundaryType type) const;
+  // The display line around `at`, as QTextCursor's StartOfLine and EndOfLine find it.
+  Unit LineAt(qsizetype at) const;
+  // The range's text, with the range told through the two offsets.
+  QString Answer(qsizetype start, qsizetype end, int* start_offset, int* end_offset) const;
+  // The answer to a question about an offset outside the text: the empty range at the nearer end.
+  QString Outside(int offset, int* start_offset, int* end_offset) const;
 };
 
 // Makes the TTextBoxAccessible of every TTextBox; installed with the program's other views by
