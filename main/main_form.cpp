@@ -12,6 +12,7 @@
 #include "main/app_icon.h"
 #include "main/walk_text.h"
 #include "uAccessory/uAccessory.h"
+#include "ui/announcement.h"
 #include "ui/design_font.h"
 #include "ui/handler_guard.h"
 #include "ui/pending_messages.h"
@@ -287,10 +288,13 @@ QString TmainForm::DefaultSettingsPath() {
 
 void TmainForm::Show_BtnClick() {
   BuildWalk(false);
+  // The chart is not in the Tab order: a screen reader hears the result where the focus stays.
+  ui::AnnounceChartResult(Chart1);
 }
 
 void TmainForm::DotsPerPage_SEChange() {
   BuildWalk(false);
+  ui::AnnounceChartResult(Chart1);
 }
 
 void TmainForm::Chart1AfterDraw() {}
@@ -307,6 +311,8 @@ void TmainForm::Numbers_MemoKeyDown(int& key, Qt::KeyboardModifiers /*shift*/) {
   Numbers_Memo->SetSelStart(Numbers_Memo->TextLength());
   Numbers_Memo->setFocus();
   key = 0;
+  // Said after the space appended above, which the screen reader says first.
+  ui::AnnounceChartResult(Chart1);
   // The number just entered goes to the disk at once, not after a pause.
   if (saving_while_running_)
     saving_while_running_->Entered();
