@@ -16,10 +16,15 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Tarvelon"));
   app::InstallQtTranslations();
   // One copy per data folder (the program folder, or the user's own folder when the program
-  // folder is not writable): a later start brings the running window forward and ends.
+  // folder is not writable): a later start brings the running window forward, or says why it
+  // does not start, and ends with code 0 (it did what was asked: the folder's copy runs, or the
+  // person chose not to start one).
   app::SingleCopy copy(QFile::decodeName(QByteArray::fromStdString(base::DataFolder())));
-  if (const auto claim = copy.Take(tokens); claim != app::SingleCopy::Claim::kFirst)
-    return claim == app::SingleCopy::Claim::kAskedOther ? 0 : 1;
+  {
+    const std::shared_ptr<void> scripted = app::ScriptStartNoticesFromEnvironment();
+    if (copy.Take(tokens) != app::SingleCopy::Claim::kFirst)
+      return 0;
+  }
   ui::InstallAccessibilityFactories();
   mainForm = new TmainForm;
   mainForm->StartSavingWhileRunning();

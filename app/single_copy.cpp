@@ -1,7 +1,10 @@
 #include "app/single_copy.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -12,12 +15,20 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+
+#include "ui/question.h"
+#include "ui/user_notice.h"
 
 namespace app {
 namespace {
@@ -38,6 +49,12 @@ constexpr qsizetype kLongestRequest = 4 * kLongestToken;
 // holder may have taken the lock a moment ago and not be listening yet.
 constexpr int kReachMs = 5000;
 constexpr int kStepMs = 2000;
+// A copy that creates its lock file writes its contents a moment after creating it: an unreadable
+// lock younger than this may still be being written and is looked at again before it is taken.
+constexpr qint64 kBeingWrittenMs = 1000;
+// How often a start tries to take the lock after taking over one that protected nothing: each
+// try removes one such lock, and another start may be doing the same at that moment.
+constexpr int kTakeTries = 4;
 
 QString CanonicalFolder(const QString& folder) {
   const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -140,14 +157,120 @@ void UseStartupTime(const QByteArray& startup_id, QWidget* window) {
   reinterpret_cast<SetTime>(reinterpret_cast<Untyped>(set_time))(screen, time);
 }
 
+// Whether a process holds the lock file at `path`. QLockFile keeps an flock on its lock file for
+// as long as it holds it (to keep others from removing it), so a living copy's lock is always
+// held; a lock no process holds protects nothing. Unknown when the file cannot be opened or its
+// file system has no such locks.
+enum class Holder { kSomeProcess, kNoProcess, kUnknown };
+Holder HolderOf(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return Holder::kUnknown;
+  Holder holder = Holder::kUnknown;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    holder = Holder::kNoProcess;
+  else if (errno == EWOULDBLOCK)
+    holder = Holder::kSomeProcess;
+  ::close(fd);
+  return holder;
+}
+
+// Removes the lock file at `path` if no process holds it, as QLockFile removes a stale lock of
+// its own: under an flock of the file, and only while the name still stands for the file that
+// was opened (another start may have replaced it with a lock of its own meanwhile). QLockFile
+// offers no way to remove a lock it does not judge stale, hence this.
+bool RemoveUnheldLock(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat opened {
+  }, named{};
+  const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+                       ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+                       opened.st_ino == named.st_ino && ::unlink(name.constData()) == 0;
+  ::close(fd);
+  return removed;
+}
+
+// Milliseconds since the file at `path` was last written.
+qint64 AgeMs(const QString& path) {
+  return QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime());
+}
+
+// Why no lock file could be made in `folder`, for the error stream. QLockFile reports a full
+// disk only as an unknown error, so the folder's file system is asked.
+QString WhyNoLock(const QString& folder, const QLockFile& lock) {
+  const QByteArray name = QFile::encodeName(folder);
+  struct statvfs space {};
+  if (::statvfs(name.constData(), &space) == 0) {
+    if (space.f_flag & ST_RDONLY)
+      return QStringLiteral("its file system is read-only");
+    if (space.f_bavail == 0 || (space.f_files != 0 && space.f_favail == 0))
+      return QStringLiteral("no space is left on its disk");
+  }
+  if (::access(name.constData(), W_OK | X_OK) != 0)
+    return QStringLiteral("the folder cannot be written (%1)")
+        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+  return lock.error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
+                                                    : QStringLiteral("an unknown error");
+}
+
+// The folder as the person knows it, for messages.
+QString ShownFolder(const QString& folder) {
+  return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+// The start's messages and question written to the error stream and answered as told: what
+// ScriptStartNoticesFromEnvironment installs for tests of the built program.
+class ScriptedStartNotices final : public ui::TUserNotice, public ui::TQuestion {
+ public:
+  explicit ScriptedStartNotices(ui::Answer answer) : answer_(answer) {
+    ui::InstallUserNoticeForTesting(this);
+    ui::InstallQuestionForTesting(this);
+  }
+  ~ScriptedStartNotices() override {
+    ui::InstallUserNoticeForTesting(nullptr);
+    ui::InstallQuestionForTesting(nullptr);
+  }
+  ScriptedStartNotices(const ScriptedStartNotices&) = delete;
+  ScriptedStartNotices& operator=(const ScriptedStartNotices&) = delete;
+
+  void Beep() override {}
+  void ShowMessage(const QString& text) override { Say("message: " + text); }
+  void ShowError(const QString& text) override { Say("error: " + text); }
+  ui::Answer Ask(const QString& text, const QString& accept, const QString& decline) override {
+    Say("question: " + text + " [" + accept + " / " + decline + "] " +
+        (answer_ == ui::Answer::kAccept ? accept : decline));
+    return answer_;
+  }
+
+ private:
+  static void Say(const QString& text) {
+    std::fprintf(stderr, "tarvelon: %s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+  }
+  ui::Answer answer_;
+};
 }  // namespace
+
+std::shared_ptr<void> ScriptStartNoticesFromEnvironment() {
+  const QByteArray answer = qgetenv("TARVELON_TEST_START_ANSWER");
+  if (answer != "accept" && answer != "decline")
+    return nullptr;
+  return std::make_shared<ScriptedStartNotices>(answer == "accept" ? ui::Answer::kAccept
+                                                                   : ui::Answer::kDecline);
+}
 
 ActivationTokens ActivationTokens::FromEnvironment() {
   return {qgetenv(kTokenName), qgetenv(kStartupIdName)};
 }
 
 SingleCopy::SingleCopy(const QString& dataFolder)
-    : server_name_(ServerName(dataFolder)), lock_(QDir(dataFolder).filePath(LockFileName())) {
+    : folder_(dataFolder),
+      lock_path_(QDir(dataFolder).filePath(LockFileName())),
+      server_name_(ServerName(dataFolder)),
+      lock_(lock_path_) {
   // A lock is stale only when its owner is gone, never because of its age: a copy may run for
   // days, and on a file system without working file locks the age would be all Qt goes by.
   lock_.setStaleLockTime(0);
@@ -175,22 +298,113 @@ QString SingleCopy::LockFileName() {
 }
 
 SingleCopy::Claim SingleCopy::Take(const ActivationTokens& tokens) {
-  // tryLock removes a lock whose owner has died and takes it.
-  if (lock_.tryLock(0))
-    return Claim::kFirst;
-  if (lock_.error() != QLockFile::LockFailedError) {
-    // The folder cannot hold a lock (not writable, say): then no copy can save into it either,
-    // so nothing can be overwritten and the start goes on.
-    return Claim::kFirst;
+  for (int tries = 0; tries < kTakeTries; ++tries) {
+    // tryLock removes a lock whose owner has died on this machine and takes it.
+    if (lock_.tryLock(0)) {
+      Listen();
+      return Claim::kFirst;
+    }
+    if (lock_.error() != QLockFile::LockFailedError)
+      return WithoutLock(tokens, WhyNoLock(folder_, lock_));
+    if (const std::optional<Claim> claim = JudgeLeftLock(tokens))
+      return *claim;
   }
-  return AskOtherToComeToFront(tokens) ? Claim::kAskedOther : Claim::kOtherSilent;
+  // Lock after lock taken over and replaced at once: other starts are racing for the folder.
+  return TellUnreachable(0);
+}
+
+std::optional<SingleCopy::Claim> SingleCopy::JudgeLeftLock(const ActivationTokens& tokens) {
+  qint64 pid = 0;
+  QString host, app_name;
+  const bool readable = lock_.getLockInfo(&pid, &host, &app_name);
+  const Holder holder = HolderOf(lock_path_);
+  if (readable && !host.isEmpty() && host != QSysInfo::machineHostName()) {
+    // Whether that copy still runs cannot be told from here: the person decides. A process
+    // that holds the file (a network file system passing the lock on) settles it: it runs.
+    const QDateTime written = QFileInfo(lock_path_).lastModified();
+    if (holder != Holder::kSomeProcess) {
+      const QString question =
+          QStringLiteral(
+              "Tarvelon уже запущен на компьютере «%1» (папка заблокирована %2).\n\n"
+              "Если там он уже закрыт или завершился со сбоем, его блокировку можно снять. "
+              "Если он ещё работает, одна копия запишет свои номера поверх номеров другой.\n\n"
+              "Папка: %3\n\nЗапустить всё равно?")
+              .arg(host, QLocale(QLocale::Russian).toString(written, "dd.MM.yyyy в HH:mm"),
+                   ShownFolder(folder_));
+      if (ui::Ask(question, QStringLiteral("Запустить"), QStringLiteral("Выйти")) !=
+          ui::Answer::kAccept) {
+        return Claim::kDeclined;
+      }
+      if (RemoveUnheldLock(lock_path_))
+        return std::nullopt;
+    }
+    std::fprintf(stderr, "tarvelon: the lock %s is held by process %lld on the machine %s\n",
+                 QFile::encodeName(lock_path_).constData(), pid, host.toUtf8().constData());
+    ui::ShowMessage(QStringLiteral("Tarvelon уже запущен на компьютере «%1» для папки «%2», и её "
+                                   "блокировку снять не удалось.")
+                        .arg(host, ShownFolder(folder_)));
+    return Claim::kOtherSilent;
+  }
+  if (holder == Holder::kSomeProcess || (holder == Holder::kUnknown && readable)) {
+    // A living copy of this machine (or, where the file system cannot tell, QLockFile's word
+    // that its process lives).
+    if (AskOtherToComeToFront(tokens, kReachMs))
+      return Claim::kAskedOther;
+    return TellUnreachable(readable ? pid : 0);
+  }
+  // Empty, unreadable, or named after a process that holds no lock: it protects nothing. A file
+  // this young may be another start's lock that is being written: look again first.
+  if (!readable && AgeMs(lock_path_) < kBeingWrittenMs) {
+    QThread::msleep(static_cast<unsigned long>(kBeingWrittenMs));
+    return std::nullopt;
+  }
+  if (RemoveUnheldLock(lock_path_) || !QFileInfo::exists(lock_path_))
+    return std::nullopt;
+  // It cannot be removed (the folder cannot be written): no lock can be made either.
+  return WithoutLock(tokens, WhyNoLock(folder_, lock_));
+}
+
+SingleCopy::Claim SingleCopy::WithoutLock(const ActivationTokens& tokens, const QString& why) {
+  // A copy that runs without a lock listens all the same; one that holds a lock was looked
+  // for above. Either, if it is there, is the folder's copy.
+  if (QFileInfo::exists(SocketPath(server_name_)) && AskOtherToComeToFront(tokens, 0))
+    return Claim::kAskedOther;
+  if (HolderOf(lock_path_) == Holder::kSomeProcess) {
+    qint64 pid = 0;
+    QString host, app_name;
+    return TellUnreachable(lock_.getLockInfo(&pid, &host, &app_name) ? pid : 0);
+  }
+  std::fprintf(stderr,
+               "tarvelon: no lock could be taken in %s: %s; running without one, so a copy "
+               "started there later that cannot reach this one would not be kept out\n",
+               QFile::encodeName(ShownFolder(folder_)).constData(), why.toLocal8Bit().constData());
+  Listen();
+  return Claim::kFirst;
+}
+
+SingleCopy::Claim SingleCopy::TellUnreachable(qint64 pid) const {
+  const QByteArray process = pid > 0 ? "process " + QByteArray::number(pid)
+                                     : QByteArray("a process the lock does not name");
+  std::fprintf(stderr, "tarvelon: already running for %s as %s, which could not be reached\n",
+               QFile::encodeName(ShownFolder(folder_)).constData(), process.constData());
+  std::fflush(stderr);
+  ui::ShowMessage(
+      QStringLiteral("Tarvelon уже запущен для папки «%1». Его окно не удалось вывести вперёд: "
+                     "переключитесь на него сами.")
+          .arg(ShownFolder(folder_)));
+  return Claim::kOtherSilent;
 }
 
 void SingleCopy::BringForwardOnRequest(QWidget* window) {
   window_ = window;
-  if (!lock_.isLocked())
-    return;
-  // Holding the lock, a server of this name that is ours is a leftover of a copy that died.
+  if (pending_ && window_) {
+    BringForward(*pending_);
+    pending_.reset();
+  }
+}
+
+void SingleCopy::Listen() {
+  // Holding the folder, a server of this name that is ours is a leftover of a copy that died.
   // Another user's socket in the shared temporary folder stays; this copy then cannot be
   // reached, and later starts end without speaking to that socket.
   if (SomeoneElsesFile(SocketPath(server_name_))) {
@@ -215,20 +429,30 @@ void SingleCopy::OnConnection() {
         return;
       }
       const std::optional<ActivationTokens> tokens = ParseRequest(socket->readLine());
-      if (tokens && window_) {
-        qCInfo(copiesLog, "a later start handed over %s=%s %s=%s", kTokenName,
-               tokens->xdg_activation_token.constData(), kStartupIdName,
-               tokens->desktop_startup_id.constData());
-        BringToFront(window_, *tokens);
-        qCInfo(copiesLog) << "brought the window to the front for a later start";
+      if (tokens) {
+        qCInfo(copiesLog) << "a later start asked for the window";
+        // Before the window exists (a message at start is still open) the newest request waits
+        // for it.
+        if (window_)
+          BringForward(*tokens);
+        else
+          pending_ = tokens;
       }
       socket->disconnectFromServer();
     });
   }
 }
 
-bool SingleCopy::AskOtherToComeToFront(const ActivationTokens& tokens) const {
-  QDeadlineTimer deadline(kReachMs);
+void SingleCopy::BringForward(const ActivationTokens& tokens) {
+  qCInfo(copiesLog, "a later start handed over %s=%s %s=%s", kTokenName,
+         tokens.xdg_activation_token.constData(), kStartupIdName,
+         tokens.desktop_startup_id.constData());
+  BringToFront(window_, tokens);
+  qCInfo(copiesLog) << "brought the window to the front for a later start";
+}
+
+bool SingleCopy::AskOtherToComeToFront(const ActivationTokens& tokens, int patienceMs) const {
+  QDeadlineTimer deadline(patienceMs);
   do {
     // Another user's socket is never connected to, and is no copy of ours: the start ends.
     if (SomeoneElsesFile(SocketPath(server_name_)))

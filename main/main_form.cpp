@@ -6,6 +6,8 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 #include "base/data_folder.h"
 #include "base/program_folder.h"
@@ -233,6 +235,7 @@ void TmainForm::closeEvent(QCloseEvent* event) {
   bool may_close = false;
   ui::Guarded([&] { may_close = FormClose(); });
   if (may_close) {
+    TellKeptCopies(std::exchange(kept_to_tell_, {}));
     event->accept();
   } else {
     event->ignore();
@@ -242,6 +245,7 @@ void TmainForm::closeEvent(QCloseEvent* event) {
 void TmainForm::FormCreate() {
   setWindowTitle(QStringLiteral("Tarvelon ver. 0.1"));
   ui::ProcessMessages();
+  no_writable_folder_ = !SayNoWritableFolder();
   // The user's own state, or until there is one the defaults shipped beside the program.
   const QString settings = SettingsToRestore(SettingsPath(), DefaultSettingsPath());
   if (FormsStateStored(settings))
@@ -254,10 +258,16 @@ void TmainForm::FormCreate() {
 }
 
 bool TmainForm::FormClose() {
-  if (saving_while_running_)
-    saving_while_running_->SaveNow();  // after the write still running, if any
-  else
-    SaveFormsState(SettingsPath());
+  const FormsStateWritten written = saving_while_running_
+                                        ? saving_while_running_->SaveNow()  // after a running write
+                                        : SaveFormsState(SettingsPath());
+  // Where the text of a file not read at start went. Said on the error stream here, since the end
+  // of a session saves through this too and no box may wait there; closeEvent tells the person.
+  for (const KeptCopy& copy : written.kept) {
+    std::fprintf(stderr, "tarvelon: %s was not read at start and is left as it was; kept in %s\n",
+                 qUtf8Printable(copy.path), qUtf8Printable(copy.copy));
+  }
+  kept_to_tell_ = written.kept;
   return true;
 }
 
@@ -266,6 +276,8 @@ void TmainForm::StartSavingWhileRunning() {
     return;
   saving_while_running_ = std::make_unique<TBackgroundSave>(SettingsPath());
   TBackgroundSave* saver = saving_while_running_.get();
+  if (no_writable_folder_)
+    saver->StayQuietUntilSaved();
   // Every stored value of the window: the list (typing, pasting, undo, a rebuild's write-back),
   // the points per page and the log check box.
   connect(Numbers_Memo, &ui::TTextBox::textChanged, saver, &TBackgroundSave::Changed);
@@ -279,6 +291,28 @@ void TmainForm::StartSavingWhileRunning() {
 QString TmainForm::SettingsPath() {
   return QFile::decodeName(QByteArray::fromStdString(base::DataFolder())) +
          QStringLiteral("settings.dat");
+}
+
+bool TmainForm::SayNoWritableFolder() {
+  const std::string data = base::DataFolder();
+  if (base::CanCreateFilesIn(data))
+    return true;
+  const std::string program = base::ProgramFolder();
+  const QString user_folder = QFile::decodeName(QByteArray::fromStdString(data));
+  if (data == program || base::CanCreateFilesIn(program)) {
+    // The files are kept in the per-user folder whatever the program folder allows.
+    ui::ShowMessage(QStringLiteral("Номера не будут сохраняться: в папку «%1» нельзя записывать "
+                                   "файлы. Сделайте её доступной для записи, прежде чем закрывать "
+                                   "окно: до тех пор окно не закроется.")
+                        .arg(user_folder));
+    return false;
+  }
+  ui::ShowMessage(
+      QStringLiteral("Номера не будут сохраняться: нельзя записывать файлы ни в папку программы "
+                     "«%1», ни в папку пользователя «%2». Сделайте одну из них доступной для "
+                     "записи, прежде чем закрывать окно: до тех пор окно не закроется.")
+          .arg(QFile::decodeName(QByteArray::fromStdString(program)), user_folder));
+  return false;
 }
 
 QString TmainForm::DefaultSettingsPath() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "uAccessory/background_save.h"
 #include "ui/chart/chart.h"
@@ -42,8 +43,11 @@ class TmainForm : public ui::TForm {
   // Event handlers.
   void Show_BtnClick();
   void Chart1AfterDraw();
+  // Restores the state. When no folder takes the program's files (see SayNoWritableFolder), it
+  // says so first, once.
   void FormCreate();
-  // Saves the state; returns true. A save that fails throws, and the close is abandoned.
+  // Saves the state; returns true. A save that fails throws, and the close is abandoned. A copy
+  // kept beside a file not read at start is said on the error stream (see SaveFormsState).
   bool FormClose();
   void Numbers_MemoKeyDown(int& key, Qt::KeyboardModifiers shift);
   void DotsPerPage_SEChange();
@@ -66,8 +70,17 @@ class TmainForm : public ui::TForm {
   // The settings file beside the program: the defaults restored while the data folder, apart
   // from the program folder, holds no state yet.
   static QString DefaultSettingsPath();
+  // Whether the data folder takes files; when it does not (a read-only program folder and a
+  // per-user folder that cannot be written or created), tells the person once, naming the folders
+  // it tried, and returns false. The window works on; every save fails until one is writable.
+  static bool SayNoWritableFolder();
 
   std::unique_ptr<TBackgroundSave> saving_while_running_;
+  // The start found no folder it may write: the person was told, so the saves while running
+  // stay quiet about failing.
+  bool no_writable_folder_ = false;
+  // The copies beside unread files that the last FormClose wrote, for closeEvent to tell.
+  std::vector<KeptCopy> kept_to_tell_;
 };
 
 // The one main window, created at start-up.

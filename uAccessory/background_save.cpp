@@ -128,6 +128,10 @@ void TBackgroundSave::Succeeded(FormsStateWritten written) {
   ++saves_;
   written_.files += written.files;
   written_.bytes += written.bytes;
+  pending_kept_.insert(pending_kept_.end(), written.kept.begin(), written.kept.end());
+  // Told now when the person has not typed since the save was taken; otherwise at the pause.
+  if (!changed_since_take_)
+    ShowPendingFailure();
 }
 
 void TBackgroundSave::Failed(std::exception_ptr error) {
@@ -145,7 +149,14 @@ void TBackgroundSave::Failed(std::exception_ptr error) {
 }
 
 void TBackgroundSave::ShowPendingFailure() {
-  if (!pending_failure_ || showing_)
+  if (showing_)
+    return;
+  if (!pending_kept_.empty()) {
+    showing_ = true;
+    TellKeptCopies(std::exchange(pending_kept_, {}));
+    showing_ = false;
+  }
+  if (!pending_failure_)
     return;
   showing_ = true;
   try {
@@ -158,7 +169,7 @@ void TBackgroundSave::ShowPendingFailure() {
   showing_ = false;
 }
 
-void TBackgroundSave::SaveNow() {
+FormsStateWritten TBackgroundSave::SaveNow() {
   pause_.stop();
   wait_for_handler_.stop();
   due_ = false;
@@ -170,10 +181,12 @@ void TBackgroundSave::SaveNow() {
     worker_error_ = nullptr;
   }
   pending_failure_ = nullptr;
+  pending_kept_.clear();  // the close's save tells what is still untold
   dirty_ = false;
   changed_since_take_ = false;
+  FormsStateWritten written;
   try {
-    SaveFormsState(settings_path_);
+    written = SaveFormsState(settings_path_);
   } catch (...) {
     // The close told the person; the saves while running go on quietly until one succeeds.
     dirty_ = true;
@@ -182,4 +195,5 @@ void TBackgroundSave::SaveNow() {
     throw;
   }
   failing_ = false;
+  return written;
 }

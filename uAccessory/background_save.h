@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "uAccessory/form_state_store.h"
 
@@ -27,6 +28,12 @@
 // close reports it, once: at the first pause after the failure or at the next Enter, never in
 // the middle of a word. Later failures stay quiet until a save succeeds again; a failed save is
 // tried again after kRetryMs. Each run of failures is also said once on the error stream.
+//
+// A save that keeps the text beside a file the restore could not read (see SaveFormsState) tells
+// where, once per session, at the same moments a failure is shown.
+//
+// StayQuietUntilSaved(): the person was told at start that no save can succeed (no folder the
+// program may write); failures are neither shown nor said until a save succeeds.
 class TBackgroundSave : public QObject {
  public:
   static constexpr int kPauseMs = 1000;
@@ -41,11 +48,13 @@ class TBackgroundSave : public QObject {
 
   void Changed();
   void Entered();
+  void StayQuietUntilSaved() { failing_ = true; }
 
   // The close's save: waits for a running write to end, then saves on this thread and throws as
   // SaveFormsState does. What was pending is covered by it; after a failure the state counts as
   // unsaved, and the saves while running go on (quietly, since the close told the person).
-  void SaveNow();
+  // Returns what SaveFormsState returns.
+  FormsStateWritten SaveNow();
 
   // Whether a save is pending or being written.
   bool Busy() const;
@@ -77,6 +86,7 @@ class TBackgroundSave : public QObject {
   bool failing_ = false;  // the last save failed
   bool showing_ = false;  // the failure's message box is open
   std::exception_ptr pending_failure_;
+  std::vector<KeptCopy> pending_kept_;  // copies beside unread files, to be told
   std::thread worker_;
   int generation_ = 0;
   // Set by the worker, read once it is joined.

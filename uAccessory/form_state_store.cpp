@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
 #include <vector>
 
 #include "base/file_replacement.h"
@@ -126,6 +128,24 @@ bool NothingRestored(const ui::TForm& form) {
   return any;
 }
 
+// What a control that was not restored would save, where its stored keys and side files stay as
+// they are: its keys go to a scratch profile that is never written, and each side file with text
+// in it is marked to be kept beside the file instead.
+void KeepUnrestored(const QString& section, const QString& folder, const ui::TComponent& c,
+                    std::vector<SideFileSave>& side_files) {
+  TProfileFile scratch;
+  scratch.BeginEmptyBatch();
+  std::vector<SideFileSave> files;
+  StoreContext context{scratch, section, QString(), true, folder, &files};
+  SaveComponent(context, c);
+  for (SideFileSave& file : files) {
+    if (file.text.isEmpty())
+      continue;
+    file.keep_beside = true;
+    side_files.push_back(std::move(file));
+  }
+}
+
 void SaveForm(TProfileFile& profile, const ui::TForm& form, std::vector<SideFileSave>& side_files) {
   QStringList kept;
   for (int i = 0; i < form.ComponentCount(); ++i) {
@@ -142,13 +162,15 @@ void SaveForm(TProfileFile& profile, const ui::TForm& form, std::vector<SideFile
   for (int i = 0; i < form.ComponentCount(); ++i) {
     if (!IsNotRestored(form.Component(i)))
       SaveComponent(context, form.Component(i));
+    else
+      KeepUnrestored(form.Name(), context.folder, form.Component(i), side_files);
   }
 }
 
 }  // namespace
 
-void SaveFormsState(const QString& file_name) {
-  WriteFormsState(TakeFormsState(file_name));
+FormsStateWritten SaveFormsState(const QString& file_name) {
+  return WriteFormsState(TakeFormsState(file_name));
 }
 
 FormsStateSave TakeFormsState(const QString& file_name) {
@@ -156,15 +178,28 @@ FormsStateSave TakeFormsState(const QString& file_name) {
   save.settings_path = file_name;
   std::vector<ui::TForm*> forms;
   for (ui::TForm* form : ui::ApplicationForms()) {
-    if (form->Name() != QStringLiteral("AboutForm") && !NothingRestored(*form))
+    if (form->Name() == QStringLiteral("AboutForm"))
+      continue;
+    if (!NothingRestored(*form)) {
       forms.push_back(form);
+      continue;
+    }
+    // Its section stays as it stands; only the text in its boxes is kept beside their files.
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      KeepUnrestored(form->Name(), FolderOf(file_name), form->Component(i), save.side_files);
   }
   if (forms.empty())
     return save;
   // The whole save goes to the settings file in one replacement at the end: a save that fails or
   // dies half-way leaves the file as it was, never with a section erased.
+  // A settings file the restore could not read is never read or written: the save is built from
+  // nothing, as a first save is, and goes to a copy beside it.
   TProfileFile profile(file_name);
-  profile.BeginBatch();
+  save.settings_kept_beside = WasUnreadAtStart(file_name);
+  if (save.settings_kept_beside)
+    profile.BeginEmptyBatch();
+  else
+    profile.BeginBatch();
   for (ui::TForm* form : forms)
     SaveForm(profile, *form, save.side_files);
   save.settings_bytes = profile.TakeBatch();
@@ -180,12 +215,20 @@ FormsStateWritten WriteFormsState(FormsStateSave save) {
     // The control may be changing its text meanwhile; once encoded, the shared text is let go
     // at once, so that the control's next edit need not copy it.
     file.text = QString();
-    if (WriteSideFileBytesIfChanged(file.path, bytes, file.encoding)) {
+    if (file.keep_beside) {
+      CreateSideFolderFor(file.path);
+      const KeptCopy::Kind kind =
+          file.kind == SideFileSave::Kind::kMemo ? KeptCopy::Kind::kMemo : KeptCopy::Kind::kList;
+      written.kept.push_back({kind, file.path, WriteKeptCopy(file.path, bytes)});
+    } else if (WriteSideFileBytesIfChanged(file.path, bytes, file.encoding)) {
       ++written.files;
       written.bytes += bytes.size();
     }
   }
-  if (save.settings_bytes) {
+  if (save.settings_bytes && save.settings_kept_beside) {
+    written.kept.push_back({KeptCopy::Kind::kSettings, save.settings_path,
+                            WriteKeptCopy(save.settings_path, *save.settings_bytes)});
+  } else if (save.settings_bytes) {
     WriteProfileBytes(save.settings_path, *save.settings_bytes);
     ++written.files;
     written.bytes += save.settings_bytes->size();
@@ -198,21 +241,39 @@ QString SettingsToRestore(const QString& file_name, const QString& defaults_file
 }
 
 void LoadFormsState(const QString& file_name) {
+  ForgetUnreadFiles();
   if (!FormsStateStored(file_name)) {
     ui::Beep();
     return;
   }
-  const bool settings_exist = base::FileExists(LocalPath(file_name));
+  bool settings_exist = base::FileExists(LocalPath(file_name));
   const std::vector<ui::TForm*> forms = ui::ApplicationForms();
   MarkNotRestored(forms);
-  const QString raw = ReadRawSettingsText(file_name);
+  QString raw;
+  std::exception_ptr unread_settings;
+  try {
+    raw = ReadRawSettingsText(file_name);
+  } catch (const std::runtime_error&) {
+    unread_settings = std::current_exception();
+  }
   TProfileFile profile(file_name);
+  if (unread_settings) {
+    // Restored as without a settings file, from a profile that reads as empty and is never
+    // written; the session's saves leave the file alone.
+    MarkUnreadAtStart(file_name);
+    settings_exist = false;
+    profile.BeginEmptyBatch();
+  }
   for (ui::TForm* form : forms) {
     StoreContext context{profile, form->Name(), raw, settings_exist, FolderOf(file_name)};
     for (int i = 0; i < form->ComponentCount(); ++i) {
       LoadComponent(context, form->Component(i));
       MarkRestored(form->Component(i));
     }
+  }
+  if (unread_settings) {
+    profile.TakeBatch();
+    std::rethrow_exception(unread_settings);
   }
   profile.Close();
 }

@@ -342,6 +342,10 @@ void TProfileFile::BeginBatch() {
   batch_ = Batch{bytes, std::move(bytes), false};
 }
 
+void TProfileFile::BeginEmptyBatch() {
+  batch_ = Batch{};
+}
+
 std::optional<std::string> TProfileFile::TakeBatch() {
   std::optional<std::string> changed;
   if (batch_ && batch_->changed && batch_->bytes != batch_->original)

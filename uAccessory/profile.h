@@ -34,6 +34,9 @@ class TProfileFile {
   // file once. A save of many keys then leaves the file either as it was or complete, even when
   // it fails or the process dies half-way; a batch dropped without Close writes nothing.
   void BeginBatch();
+  // As BeginBatch, but as if the file did not exist: the file is never read, and Close or
+  // TakeBatch hand over a whole new file when anything was written.
+  void BeginEmptyBatch();
   // Ends the batch as Close does, but hands over what Close would write instead of writing it:
   // the file's new bytes, or nothing when they are the bytes it began with (or no batch is
   // open). WriteProfileBytes writes them later, on any thread.

@@ -33,6 +33,9 @@ struct SideFileSave {
   QString text;
   Kind kind = Kind::kMemo;
   SideFileEncoding encoding;
+  // The control was not restored, so `path` stays as it is: the text goes to a copy beside it
+  // (see WriteKeptCopy).
+  bool keep_beside = false;
 };
 
 // What a step works on: one form's section of the settings file.

@@ -73,8 +73,9 @@ void TestBadSettingsFile::StartUpKeepsDefaults_data() {
   const QStringList restored;
 
   // The only case where the file cannot be read at all, so an error report is expected there
-  // (checked in the test itself rather than through the events column).
-  row("a folder", true, QByteArray(), "100", "", false, QStringList());
+  // (checked in the test itself rather than through the events column). The box is restored from
+  // its side file all the same, as without a settings file.
+  row("a folder", true, QByteArray(), "100", "5 12", false, QStringList());
 
   row("binary garbage with NULs", false, Garbage(7, 64 * 1024), "100", "5 12", false, restored);
   row("binary garbage around a good section", false,

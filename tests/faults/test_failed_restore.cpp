@@ -105,10 +105,19 @@ void TestFailedRestore::CloseKeepsWhatCouldNotBeRead() {
     QVERIFY2(!event.contains("root") && !event.contains("secret"), qPrintable(event));
   QVERIFY(!form.Numbers_Memo->Text().contains("root"));
 
-  // The close goes through and replaces nothing that the restore could not read.
+  // The close goes through and replaces nothing that the restore could not read. The box is
+  // empty when its own file was the one not read, so nothing of it is kept; settings.dat's values
+  // are kept beside it, and the one message says where.
   f.recorder.Clear();
   QVERIFY(form.close());
-  QCOMPARE(f.recorder.Events(), QStringList());
+  if (unreadable_path == settings) {
+    QCOMPARE(f.recorder.Events().size(), 1);
+    QVERIFY2(f.recorder.Events()[0].startsWith("message: ") &&
+                 f.recorder.Events()[0].contains("«" + settings + ".unsaved»"),
+             qPrintable(f.recorder.Events()[0]));
+  } else {
+    QCOMPARE(f.recorder.Events(), QStringList());
+  }
   QVERIFY(IsObstacle(unreadable_path, obstacle));
   QCOMPARE(ReadBytes(elsewhere), kElsewhere);
   if (unreadable_path != settings)
@@ -119,6 +128,7 @@ void TestFailedRestore::CloseKeepsWhatCouldNotBeRead() {
   // Once the file can be read again, the next start finds everything as it was stored.
   QVERIFY(RemoveObstacle(unreadable_path, obstacle));
   QVERIFY(WriteBytes(unreadable_path, unreadable_path == settings ? kSettings : kNumbers));
+  f.recorder.Clear();
   TmainForm& again = f.OpenShown();
   QCOMPARE(f.recorder.Events(), QStringList());
   QCOMPARE(again.Numbers_Memo->Text(), QString::fromUtf8(kNumbers));

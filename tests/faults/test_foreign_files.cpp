@@ -90,7 +90,8 @@ void TestForeignFiles::SystemFolderThatIsALinkIsUsed() {
 }
 
 // A link at settings.dat that leads nowhere yet is still no file of the program's: the start
-// reports it as a file it cannot read, the close goes through and writes nothing through it.
+// reports it as a file it cannot read, the close goes through and writes nothing through it; what
+// it would have written is kept beside it instead, and the message says where.
 void TestForeignFiles::LinkToNoFileAtSettingsIsLeftAlone() {
   MainFormFixture f;
   QTemporaryDir elsewhere_folder;
@@ -103,7 +104,10 @@ void TestForeignFiles::LinkToNoFileAtSettingsIsLeftAlone() {
            qPrintable(f.recorder.Events()[0]));
   f.recorder.Clear();
   QVERIFY(form.close());
-  QCOMPARE(f.recorder.Events(), QStringList());
+  const QString kept = f.Settings() + ".unsaved";
+  QCOMPARE(f.recorder.Events().size(), 1);
+  QVERIFY2(f.recorder.Events()[0].contains(kept), qPrintable(f.recorder.Events()[0]));
+  QVERIFY(ReadBytes(kept).contains("DotsPerPage_SE.Value=100"));
   QVERIFY(QFileInfo(f.Settings()).isSymLink());
   QVERIFY(!QFileInfo::exists(elsewhere));
 }

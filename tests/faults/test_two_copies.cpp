@@ -1,3 +1,4 @@
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,25 +36,29 @@ const QByteArray kMemo = "5 12 8 29";
 // What a running copy prints once it has brought its window to the front for a later start.
 const QByteArray kBroughtForward = "brought the window to the front for a later start";
 
-// A program folder with its own copy of the executable, optionally with a saved state.
+constexpr uid_t kOtherUser = 65534;
+
+// A program folder with its own copy of the executable, optionally with a saved state; in a
+// temporary folder of its own, or in the existing folder `at`.
 class ProgramFolder {
  public:
-  explicit ProgramFolder(bool withSavedState = false) {
+  explicit ProgramFolder(bool withSavedState = false, const QString& at = {})
+      : path_(at.isEmpty() ? dir_.path() : at) {
     QFile::copy(QStringLiteral(TARVELON_PROGRAM), Program());
     if (withSavedState) {
       Write(QStringLiteral("settings.dat"), kSettings);
-      QDir(dir_.path()).mkdir(QStringLiteral("System"));
+      QDir(path_).mkdir(QStringLiteral("System"));
       Write(QStringLiteral("System/Numbers_Memo.txt"), kMemo);
     }
   }
   ~ProgramFolder() {
     // A killed copy leaves its socket behind in the temporary folder.
-    QLocalServer::removeServer(app::SingleCopy::ServerName(dir_.path()));
+    QLocalServer::removeServer(app::SingleCopy::ServerName(path_));
   }
 
-  QString Path() const { return dir_.path(); }
-  QString Program() const { return dir_.filePath(QStringLiteral("tarvelon")); }
-  QString LockPath() const { return dir_.filePath(app::SingleCopy::LockFileName()); }
+  QString Path() const { return path_; }
+  QString Program() const { return path_ + QStringLiteral("/tarvelon"); }
+  QString LockPath() const { return path_ + u'/' + app::SingleCopy::LockFileName(); }
 
   // The process id the folder's lock file names, 0 without one.
   qint64 LockOwner() const {
@@ -64,13 +71,12 @@ class ProgramFolder {
   // Every file and folder below the program folder with its contents.
   QMap<QString, QByteArray> Snapshot() const {
     QMap<QString, QByteArray> entries;
-    QDirIterator it(dir_.path(),
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(path_, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString path = it.next();
       QFile file(path);
-      entries[QDir(dir_.path()).relativeFilePath(path)] =
+      entries[QDir(path_).relativeFilePath(path)] =
           it.fileInfo().isDir()
               ? QByteArray("<folder>")
               : (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
@@ -80,12 +86,13 @@ class ProgramFolder {
 
  private:
   void Write(const QString& name, const QByteArray& bytes) {
-    QFile file(dir_.filePath(name));
+    QFile file(path_ + u'/' + name);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
   }
 
   QTemporaryDir dir_;
+  QString path_;
 };
 
 // A process whose whole output so far is kept, read as it comes.
@@ -104,9 +111,10 @@ class ProcessWithOutput {
 // One start of the program, from a working directory of its own; its output is kept.
 class Copy : public ProcessWithOutput {
  public:
-  // `extra` adds to the environment of the test.
+  // `extra` adds to the environment of the test. `asOtherUser` runs it as the unprivileged user
+  // kOtherUser, for whom a folder of root's is read-only.
   Copy(const ProgramFolder& folder, const QString& workingDirectory,
-       const QProcessEnvironment& extra = {}) {
+       const QProcessEnvironment& extra = {}, bool asOtherUser = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(extra);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -114,7 +122,14 @@ class Copy : public ProcessWithOutput {
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setWorkingDirectory(workingDirectory);
-    process_.start(folder.Program(), {});
+    if (asOtherUser) {
+      process_.start(QStringLiteral("setpriv"),
+                     {QStringLiteral("--reuid=%1").arg(kOtherUser),
+                      QStringLiteral("--regid=%1").arg(kOtherUser),
+                      QStringLiteral("--clear-groups"), folder.Program()});
+    } else {
+      process_.start(folder.Program(), {});
+    }
   }
   ~Copy() {
     if (process_.state() != QProcess::NotRunning) {
@@ -137,13 +152,18 @@ void AgeFile(const QString& path, int seconds) {
 }
 
 // Starts a later copy in `folder`, which must end by itself with code 0 and leave the folder
-// and the working directory exactly as they were.
+// and the working directory exactly as they were. What it printed goes to `output`.
 void ExpectLaterStartEndsWritingNothing(const ProgramFolder& folder,
-                                        const QProcessEnvironment& extra = {}, int exitCode = 0) {
+                                        const QProcessEnvironment& extra = {}, int exitCode = 0,
+                                        QByteArray* output = nullptr, bool asOtherUser = false) {
   const QMap<QString, QByteArray> before = folder.Snapshot();
   QTemporaryDir elsewhere;
-  Copy later(folder, elsewhere.path(), extra);
-  QVERIFY2(later.Process().waitForFinished(kPatienceMs), "the later start kept running");
+  QVERIFY(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0777) == 0);
+  Copy later(folder, elsewhere.path(), extra, asOtherUser);
+  const bool ended = later.Process().waitForFinished(kPatienceMs);
+  if (output)
+    *output = later.Output();
+  QVERIFY2(ended, (QByteArray("the later start kept running: ") + later.Output()).constData());
   QCOMPARE(later.Process().exitStatus(), QProcess::NormalExit);
   QCOMPARE(later.Process().exitCode(), exitCode);
   QCOMPARE(folder.Snapshot(), before);
@@ -180,8 +200,6 @@ class ScopedVariable {
   bool had_;
   QByteArray old_;
 };
-
-constexpr uid_t kOtherUser = 65534;
 
 // A process of another user listening on a local socket at `path`: it reports "listening", then
 // for each connection "connected" and every byte it received, in Python's notation.
@@ -251,6 +269,68 @@ class TokenAtActivation : public QObject {
   }
 };
 
+// The environment with which a start's messages and question go to its output instead of a box
+// (which no one would close in these tests), the question answered with `answer`.
+QProcessEnvironment Answering(const QString& answer) {
+  QProcessEnvironment env;
+  env.insert(QStringLiteral("TARVELON_TEST_START_ANSWER"), answer);
+  return env;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Fills the file system of `folder` with one file until nothing more fits.
+void FillUp(const QString& folder) {
+  QFile filler(folder + QStringLiteral("/filler"));
+  QVERIFY(filler.open(QIODevice::WriteOnly));
+  const QByteArray chunk(4096, 'x');
+  while (filler.write(chunk) == chunk.size() && filler.flush()) {
+  }
+  filler.close();
+}
+
+// A tmpfs mounted over `folder` for as long as the object lives; it needs root.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const QString& folder, qint64 bytes) : folder_(QFile::encodeName(folder)) {
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
+    error_ = std::strerror(errno);
+  }
+  ~SmallFileSystem() {
+    if (mounted_)
+      ::umount2(folder_.constData(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool Mounted() const { return mounted_; }
+  QByteArray Error() const { return "a tmpfs cannot be mounted (needs root): " + error_; }
+
+ private:
+  QByteArray folder_;
+  bool mounted_ = false;
+  QByteArray error_;
+};
+
+// Whether a process holds the lock file at `path` as QLockFile does, naming `pid`.
+bool LockHeldBy(const QString& path, qint64 pid) {
+  qint64 owner = 0;
+  QString host, app;
+  return QLockFile(path).getLockInfo(&owner, &host, &app) && owner == pid;
+}
+
+// Waits until `copy` has printed `text`, or has ended.
+bool WaitForOutput(Copy& copy, const QByteArray& text) {
+  QDeadlineTimer deadline(kPatienceMs);
+  while (!copy.Output().contains(text) && !deadline.hasExpired() &&
+         copy.Process().state() != QProcess::NotRunning)
+    copy.Process().waitForReadyRead(100);
+  return copy.Output().contains(text);
+}
 }  // namespace
 
 class TestTwoCopies : public QObject {
@@ -269,6 +349,11 @@ class TestTwoCopies : public QObject {
   void anotherUsersSocketIsNotSpokenTo_data();
   void anotherUsersSocketIsNotSpokenTo();
   void anotherUsersSocketDoesNotBlockAStart();
+  void leftLockIsJudged_data();
+  void leftLockIsJudged();
+  void unreachableCopyIsNamed();
+  void lockThatCannotBeMade_data();
+  void lockThatCannotBeMade();
 };
 
 void TestTwoCopies::laterStartBringsTheRunningCopyForward_data() {
@@ -507,8 +592,11 @@ void TestTwoCopies::anotherUsersSocketIsNotSpokenTo() {
 
   QProcessEnvironment tokens;
   tokens.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("secret-token"));
-  // Reaching no copy of its own, the start ends with code 1.
-  ExpectLaterStartEndsWritingNothing(folder, tokens, 1);
+  // Reaching no copy of its own, the start says so and ends.
+  tokens.insert(Answering(QStringLiteral("decline")));
+  QByteArray output;
+  ExpectLaterStartEndsWritingNothing(folder, tokens, 0, &output);
+  QVERIFY2(output.contains("message: Tarvelon уже запущен для папки"), output.constData());
   if (QTest::currentTestFailed())
     return;
   if (!listenerSees.isEmpty())
@@ -533,6 +621,187 @@ void TestTwoCopies::anotherUsersSocketDoesNotBlockAStart() {
   QTRY_VERIFY_WITH_TIMEOUT(first.Output().contains("another user's socket stands at"), kPatienceMs);
   QVERIFY(first.Running());
   QCOMPARE(listener.Output(), QByteArray("listening\n"));
+}
+
+void TestTwoCopies::leftLockIsJudged_data() {
+  QTest::addColumn<QByteArray>("lock");  // the lock file found in the folder
+  QTest::addColumn<QString>("answer");   // the answer to a question, if one is asked
+  QTest::addColumn<bool>("starts");
+  QTest::addColumn<bool>("asked");
+  const QByteArray here = QSysInfo::machineHostName().toUtf8();
+  const QByteArray elsewhere = "4242\ntarvelon\nother-machine\n";
+  // The answer "decline" where no question belongs: a wrong question would keep it from starting.
+  QTest::newRow("empty (a power cut)") << QByteArray() << "decline" << true << false;
+  QTest::newRow("damaged") << QByteArray(
+                                  "\x7f"
+                                  "ELF\x02\x01\0\0garbage\xff\xfe",
+                                  18)
+                           << "decline" << true << false;
+  QTest::newRow("no process id where it belongs") << "tarvelon\n4242\n" + here + "\n"
+                                                  << "decline" << true << false;
+  // A living process of this machine is named, by its process id and name (this test), as a
+  // crashed copy's process id may come to name another copy of the program; it holds no lock.
+  const QByteArray living = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() +
+                            '\n' + here + '\n';
+  QTest::newRow("this machine, a living process that holds no lock")
+      << living << "decline" << true << false;
+  QTest::newRow("another machine, started anyway") << elsewhere << "accept" << true << true;
+  QTest::newRow("another machine, not started") << elsewhere << "decline" << false << true;
+}
+
+// The folder holds a lock that no copy of this machine holds. A lock that says nothing is taken
+// over; one written on another machine is taken over only when the person says so.
+void TestTwoCopies::leftLockIsJudged() {
+  QFETCH(QByteArray, lock);
+  QFETCH(QString, answer);
+  QFETCH(bool, starts);
+  QFETCH(bool, asked);
+  ProgramFolder folder(true);
+  WriteFile(folder.LockPath(), lock);
+  const QDateTime written(QDate(2024, 3, 5), QTime(14, 7));
+  {
+    QFile file(folder.LockPath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+  }
+  const QMap<QString, QByteArray> before = folder.Snapshot();
+  QTemporaryDir elsewhere;
+  Copy copy(folder, elsewhere.path(), Answering(answer));
+  if (starts) {
+    WaitUntilHolding(copy, folder);
+    if (QTest::currentTestFailed())
+      return;
+    QVERIFY(copy.Running());
+    // It now holds the folder as any first copy does.
+    ExpectLaterStartEndsWritingNothing(folder);
+    if (QTest::currentTestFailed())
+      return;
+    QTRY_VERIFY_WITH_TIMEOUT(copy.Output().contains(kBroughtForward), kPatienceMs);
+  } else {
+    QVERIFY2(copy.Process().waitForFinished(kPatienceMs), "it kept running");
+    QCOMPARE(copy.Process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy.Process().exitCode(), 0);
+    QCOMPARE(folder.Snapshot(), before);
+  }
+  const QByteArray question =
+      "question: Tarvelon уже запущен на компьютере «other-machine» "
+      "(папка заблокирована 05.03.2024 в 14:07).";
+  QVERIFY2(copy.Output().contains(question) == asked, copy.Output().constData());
+  QVERIFY2(copy.Output().contains("question:") == asked, copy.Output().constData());
+  QVERIFY2(!copy.Output().contains("message:"), copy.Output().constData());
+}
+
+// The copy that holds the folder listens where a later start does not look (another runtime
+// folder): the later start says that Tarvelon runs for the folder, names the process on the
+// error stream, and ends with code 0.
+void TestTwoCopies::unreachableCopyIsNamed() {
+  QTemporaryDir runtime_a, runtime_b, elsewhere;
+  ProgramFolder folder(true);
+  QProcessEnvironment in_a;
+  in_a.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_a.path());
+  Copy first(folder, elsewhere.path(), in_a);
+  WaitUntilHolding(first, folder);
+  if (QTest::currentTestFailed())
+    return;
+  QProcessEnvironment in_b = Answering(QStringLiteral("decline"));
+  in_b.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_b.path());
+  QByteArray output;
+  ExpectLaterStartEndsWritingNothing(folder, in_b, 0, &output);
+  if (QTest::currentTestFailed())
+    return;
+  QVERIFY2(
+      output.contains("message: Tarvelon уже запущен для папки «" + folder.Path().toUtf8() + "»"),
+      output.constData());
+  QVERIFY2(output.contains("process " + QByteArray::number(first.Pid())), output.constData());
+  QVERIFY(!output.contains("question:"));
+  QVERIFY(first.Running());
+  QCOMPARE(folder.LockOwner(), first.Pid());
+  QVERIFY(!first.Output().contains(kBroughtForward));
+}
+
+void TestTwoCopies::lockThatCannotBeMade_data() {
+  QTest::addColumn<bool>("readOnly");    // a read-only folder, or else a full disk
+  QTest::addColumn<bool>("otherFirst");  // a copy holding the lock ran before it became so
+  QTest::addColumn<QByteArray>("why");   // what the error stream says when no copy runs
+  QTest::newRow("full disk, no other copy") << false << false << QByteArray("no space is left");
+  QTest::newRow("full disk, another copy's lock") << false << true << QByteArray();
+  QTest::newRow("read-only folder, no other copy")
+      << true << false << QByteArray("the folder cannot be written");
+  QTest::newRow("read-only folder, another copy's lock") << true << true << QByteArray();
+}
+
+// No lock file can be made in the data folder. A copy whose lock is there is deferred to;
+// without one, the program runs, says why on the error stream, and still listens, so that a
+// later start defers to it rather than run beside it. The full disk is a small tmpfs holding the
+// program folder (needs root); the read-only folder is the user's data folder owned by root,
+// the program run as the unprivileged user.
+void TestTwoCopies::lockThatCannotBeMade() {
+  QFETCH(bool, readOnly);
+  QFETCH(bool, otherFirst);
+  QFETCH(QByteArray, why);
+  QTemporaryDir temporary, mount_point, data_home, elsewhere;
+  for (const QTemporaryDir* dir : {&temporary, &data_home, &elsewhere})
+    QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), dir == &temporary ? 01777 : 0777) ==
+            0);
+  const ScopedVariable tmpdir("TMPDIR", temporary.path().toLocal8Bit());
+  const ScopedVariable no_runtime("XDG_RUNTIME_DIR", {}, false);
+  std::optional<SmallFileSystem> disk;
+  if (!readOnly) {
+    disk.emplace(mount_point.path(), QFileInfo(QStringLiteral(TARVELON_PROGRAM)).size() + 1048576);
+    QVERIFY2(disk->Mounted(), disk->Error().constData());
+  }
+  ProgramFolder folder(true, readOnly ? QString() : mount_point.path());
+  QProcessEnvironment env = Answering(QStringLiteral("decline"));
+  QString data = folder.Path();
+  if (readOnly) {
+    // The program folder is root's: the user's data folder is used, and made root's as well.
+    QVERIFY(::chmod(QFile::encodeName(folder.Path()).constData(), 0755) == 0);
+    data = data_home.filePath(QStringLiteral("tarvelon"));
+    QVERIFY(QDir().mkdir(data));
+    QVERIFY(::chmod(QFile::encodeName(data).constData(), 0777) == 0);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data_home.path());
+    env.insert(QStringLiteral("HOME"), data_home.path());
+  }
+  const QString lock = data + u'/' + app::SingleCopy::LockFileName();
+  const QString socket = temporary.filePath(app::SingleCopy::ServerName(data));
+  auto make_lock_impossible = [&] {
+    if (readOnly)
+      QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
+    else
+      FillUp(mount_point.path());
+  };
+
+  std::optional<Copy> first;
+  if (otherFirst) {
+    first.emplace(folder, elsewhere.path(), env, readOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(LockHeldBy(lock, first->Pid()), kPatienceMs);
+    make_lock_impossible();
+  } else {
+    make_lock_impossible();
+    first.emplace(folder, elsewhere.path(), env, readOnly);
+    const QByteArray said = "tarvelon: no lock could be taken in " + QFile::encodeName(data);
+    const bool said_it = WaitForOutput(*first, said);
+    QVERIFY2(said_it, (said + " was not said; the output: " + first->Output()).constData());
+    QVERIFY2(first->Output().contains(why), first->Output().constData());
+    QVERIFY(!QFileInfo::exists(lock));
+  }
+  if (QTest::currentTestFailed())
+    return;
+  QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(socket),
+                            ("no socket; the first copy's output: " + first->Output()).constData(),
+                            kPatienceMs);
+  QVERIFY(first->Running());
+
+  QByteArray output;
+  ExpectLaterStartEndsWritingNothing(folder, env, 0, &output, readOnly);
+  if (QTest::currentTestFailed())
+    return;
+  // A copy in a read-only folder may still show a message of its own; the request is seen.
+  QTRY_VERIFY_WITH_TIMEOUT(first->Output().contains("a later start asked for the window"),
+                           kPatienceMs);
+  QVERIFY(first->Running());
+  QVERIFY2(!output.contains("message:"), output.constData());
 }
 
 QTEST_MAIN(TestTwoCopies)
