@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "offscreen_application.h"
 #include "tests/ui/accessible_text_questions.h"
 #include "ui/accessibility.h"
 #include "ui/kinds/memo.h"
@@ -182,19 +183,8 @@ void AskOneQuestion(QAccessibleInterface& box, const QString& text, Bytes& bytes
 
 }  // namespace
 
-// The application lives until the process ends, so fontconfig's font cache is still held when
-// the leak check runs at exit; that is no leak of ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Qt gets a command line of its own: it must not take the fuzzer's options.
-  static int qt_argc = 1;
-  static char* qt_argv[] = {(*argv)[0], nullptr};
-  // Never destroyed: at exit Qt's input devices would go after the objects they refer to.
-  new QApplication(qt_argc, qt_argv);
+  StartOffscreenApplication((*argv)[0]);
   ui::InstallAccessibilityFactories();
   boxes = new Boxes;
   return 0;
