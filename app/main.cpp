@@ -5,6 +5,7 @@
 #include "app/session_end.h"
 #include "app/single_copy.h"
 #include "base/data_folder.h"
+#include "base/qt_text.h"
 #include "main/main.h"
 #include "ui/accessibility.h"
 #include "ui/application.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   // folder is not writable): a later start brings the running window forward, or says why it
   // does not start, and ends with code 0 (it did what was asked: the folder's copy runs, or the
   // person chose not to start one).
-  app::SingleCopy copy(QFile::decodeName(QByteArray::fromStdString(base::DataFolder())));
+  app::SingleCopy copy(base::PathFromBytes(base::DataFolder()));
   {
     const std::shared_ptr<void> scripted = app::ScriptStartNoticesFromEnvironment();
     if (copy.Take(tokens) != app::SingleCopy::Claim::kFirst)

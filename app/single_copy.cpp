@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
@@ -24,9 +25,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include "base/qt_text.h"
 #include "ui/question.h"
 #include "ui/user_notice.h"
 
@@ -56,9 +59,32 @@ constexpr qint64 kBeingWrittenMs = 1000;
 // try removes one such lock, and another start may be doing the same at that moment.
 constexpr int kTakeTries = 4;
 
-QString CanonicalFolder(const QString& folder) {
-  const QString canonical = QFileInfo(folder).canonicalFilePath();
-  return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
+// The folder's canonical path as bytes, links resolved, so that every way of naming one folder
+// meets the same socket; taken as bytes, so that folders named in other encodings never meet.
+QByteArray CanonicalFolder(const QString& folder) {
+  const std::string bytes = base::PathBytes(folder);
+  if (char* resolved = ::realpath(bytes.c_str(), nullptr)) {
+    const QByteArray canonical(resolved);
+    std::free(resolved);
+    return canonical;
+  }
+  return QByteArray::fromStdString(
+      base::PathBytes(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())));
+}
+
+// The folder as Qt's file classes (QLockFile, QFileInfo) can take it. They encode a path as
+// UTF-8, which a folder named in another encoding (a Cyrillic name from an archive made
+// elsewhere) does not survive; such a folder is reached through a descriptor of it instead, by
+// the path /proc/self/fd/<n>, plain ASCII. The descriptor stays open for the life of the process,
+// as long as the lock in that folder may be used.
+QString QtUsableFolder(const QString& folder) {
+  const std::string bytes = base::PathBytes(folder);
+  if (QFile::encodeName(folder).toStdString() == bytes)
+    return folder;
+  const int fd = ::open(bytes.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return folder;  // no folder to lock: the lock file says why, as for any folder
+  return QStringLiteral("/proc/self/fd/%1/").arg(fd);
 }
 
 // Whether `path` is a folder of this process's user.
@@ -267,8 +293,9 @@ ActivationTokens ActivationTokens::FromEnvironment() {
 }
 
 SingleCopy::SingleCopy(const QString& dataFolder)
-    : folder_(dataFolder),
-      lock_path_(QDir(dataFolder).filePath(LockFileName())),
+    : folder_(QtUsableFolder(dataFolder)),
+      shown_folder_(ShownFolder(base::ShownPath(dataFolder))),
+      lock_path_(QDir(folder_).filePath(LockFileName())),
       server_name_(ServerName(dataFolder)),
       lock_(lock_path_) {
   // A lock is stale only when its owner is gone, never because of its age: a copy may run for
@@ -281,7 +308,7 @@ SingleCopy::SingleCopy(const QString& dataFolder)
 
 QString SingleCopy::ServerName(const QString& dataFolder) {
   const QByteArray hash =
-      QCryptographicHash::hash(CanonicalFolder(dataFolder).toUtf8(), QCryptographicHash::Sha256);
+      QCryptographicHash::hash(CanonicalFolder(dataFolder), QCryptographicHash::Sha256);
   const QString name = QStringLiteral("tarvelon-") + QString::fromLatin1(hash.toHex().left(32));
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   const QString in_runtime = QFile::decodeName(runtime) + u'/' + name;
@@ -330,7 +357,7 @@ std::optional<SingleCopy::Claim> SingleCopy::JudgeLeftLock(const ActivationToken
               "Если он ещё работает, одна копия запишет свои номера поверх номеров другой.\n\n"
               "Папка: %3\n\nЗапустить всё равно?")
               .arg(host, QLocale(QLocale::Russian).toString(written, "dd.MM.yyyy в HH:mm"),
-                   ShownFolder(folder_));
+                   shown_folder_);
       if (ui::Ask(question, QStringLiteral("Запустить"), QStringLiteral("Выйти")) !=
           ui::Answer::kAccept) {
         return Claim::kDeclined;
@@ -342,7 +369,7 @@ std::optional<SingleCopy::Claim> SingleCopy::JudgeLeftLock(const ActivationToken
                  QFile::encodeName(lock_path_).constData(), pid, host.toUtf8().constData());
     ui::ShowMessage(QStringLiteral("Tarvelon уже запущен на компьютере «%1» для папки «%2», и её "
                                    "блокировку снять не удалось.")
-                        .arg(host, ShownFolder(folder_)));
+                        .arg(host, shown_folder_));
     return Claim::kOtherSilent;
   }
   if (holder == Holder::kSomeProcess || (holder == Holder::kUnknown && readable)) {
@@ -377,7 +404,7 @@ SingleCopy::Claim SingleCopy::WithoutLock(const ActivationTokens& tokens, const 
   std::fprintf(stderr,
                "tarvelon: no lock could be taken in %s: %s; running without one, so a copy "
                "started there later that cannot reach this one would not be kept out\n",
-               QFile::encodeName(ShownFolder(folder_)).constData(), why.toLocal8Bit().constData());
+               QFile::encodeName(shown_folder_).constData(), why.toLocal8Bit().constData());
   Listen();
   return Claim::kFirst;
 }
@@ -386,12 +413,12 @@ SingleCopy::Claim SingleCopy::TellUnreachable(qint64 pid) const {
   const QByteArray process = pid > 0 ? "process " + QByteArray::number(pid)
                                      : QByteArray("a process the lock does not name");
   std::fprintf(stderr, "tarvelon: already running for %s as %s, which could not be reached\n",
-               QFile::encodeName(ShownFolder(folder_)).constData(), process.constData());
+               QFile::encodeName(shown_folder_).constData(), process.constData());
   std::fflush(stderr);
   ui::ShowMessage(
       QStringLiteral("Tarvelon уже запущен для папки «%1». Его окно не удалось вывести вперёд: "
                      "переключитесь на него сами.")
-          .arg(ShownFolder(folder_)));
+          .arg(shown_folder_));
   return Claim::kOtherSilent;
 }
 

@@ -90,7 +90,8 @@ class SingleCopy {
   // Tells the person that a copy of this machine runs for the folder but cannot be reached.
   Claim TellUnreachable(qint64 pid) const;
 
-  QString folder_;
+  QString folder_;        // as Qt's file classes can take it
+  QString shown_folder_;  // as a person reads it, in messages
   QString lock_path_;
   QString server_name_;
   QLockFile lock_;

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/parse_integer.h"
+#include "base/text_encoding.h"
 
 namespace base {
 
@@ -39,6 +41,19 @@ void ForEachLine(QStringView text, Visit&& visit) {
     start = i + 1;
   }
   visit(text.sliced(start), false);
+}
+
+// A path's bytes as a Qt string and back, losing nothing (see DecodePath): unlike
+// QFile::decodeName and encodeName, which turn every byte that is not UTF-8 into U+FFFD for good.
+inline QString PathFromBytes(std::string_view bytes) {
+  return FromU16(DecodePath(bytes));
+}
+inline std::string PathBytes(QStringView path) {
+  return EncodePath(U16View(path));
+}
+// The path as a person reads it, for messages: the bytes that are not UTF-8 as U+FFFD.
+inline QString ShownPath(QStringView path) {
+  return FromU16(ShownPath(U16View(path)));
 }
 
 // The program's integer syntax over a Qt string.

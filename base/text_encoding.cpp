@@ -224,4 +224,98 @@ std::string EncodeWithMark(std::u16string_view text, TextEncoding encoding, bool
   return out;
 }
 
+namespace {
+
+// The byte an escaped unit of DecodePath stands for, or nothing for any other unit.
+bool IsEscapedByte(char16_t unit) {
+  return unit >= 0xDC80 && unit <= 0xDCFF;
+}
+
+// The code point of the valid UTF-8 sequence at `bytes[i]` and its length; length 0 when the
+// bytes there are no valid sequence (a stray or missing continuation byte, an overlong form, a
+// surrogate, a code point beyond U+10FFFF).
+std::pair<std::uint32_t, std::size_t> Utf8SequenceAt(std::string_view bytes, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(bytes[i]);
+  std::size_t length = 0;
+  std::uint32_t code_point = 0;
+  std::uint32_t smallest = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, code_point = lead & 0x1F, smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, code_point = lead & 0x0F, smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, code_point = lead & 0x07, smallest = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (i + length > bytes.size())
+    return {0, 0};
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[i + k]);
+    if ((next & 0xC0) != 0x80)
+      return {0, 0};
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  if (code_point < smallest || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return {0, 0};
+  }
+  return {code_point, length};
+}
+
+}  // namespace
+
+std::u16string DecodePath(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      out.push_back(byte);
+      ++i;
+      continue;
+    }
+    const auto [code_point, length] = Utf8SequenceAt(bytes, i);
+    if (length == 0) {
+      out.push_back(static_cast<char16_t>(0xDC00 + byte));
+      ++i;
+      continue;
+    }
+    if (code_point >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((code_point - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((code_point - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(code_point));
+    }
+    i += length;
+  }
+  return out;
+}
+
+std::string EncodePath(std::u16string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  std::size_t run = 0;  // the start of the units not yet written
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const bool paired_low = i > 0 && IsHighSurrogate(path[i - 1]) && IsLowSurrogate(path[i]);
+    if (!IsEscapedByte(path[i]) || paired_low)
+      continue;
+    out += EncodeUtf8(path.substr(run, i - run));
+    out.push_back(static_cast<char>(path[i] - 0xDC00));
+    run = i + 1;
+  }
+  out += EncodeUtf8(path.substr(run));
+  return out;
+}
+
+std::u16string ShownPath(std::u16string_view path) {
+  std::u16string shown(path);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const bool paired_low = i > 0 && IsHighSurrogate(shown[i - 1]) && IsLowSurrogate(shown[i]);
+    if (IsEscapedByte(shown[i]) && !paired_low)
+      shown[i] = kReplacement;
+  }
+  return shown;
+}
+
 }  // namespace base

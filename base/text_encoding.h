@@ -49,4 +49,15 @@ DecodedText DecodeWithMark(std::string_view bytes);
 // U+FEFF: unmarked, that character would be taken for the mark when the bytes are read back.
 std::string EncodeWithMark(std::u16string_view text, TextEncoding encoding, bool with_mark);
 
+// A file system path's bytes as UTF-16 and back, losing nothing. Linux names are bytes in no set
+// encoding: a folder unpacked from an archive made elsewhere may be named in CP1251, CP866 or
+// Latin-1. Valid UTF-8 decodes as usual; each byte of a sequence that is not valid UTF-8 becomes
+// the lone surrogate U+DC00 + byte (U+DC80 .. U+DCFF), which EncodePath turns back into that byte,
+// so a path decoded and encoded again names the same file. A lone surrogate that no byte made
+// encodes as U+FFFD.
+std::u16string DecodePath(std::string_view bytes);
+std::string EncodePath(std::u16string_view path);
+// The path as a person reads it: each byte DecodePath escaped shown as U+FFFD.
+std::u16string ShownPath(std::u16string_view path);
+
 }  // namespace base

@@ -11,6 +11,7 @@
 
 #include "base/data_folder.h"
 #include "base/program_folder.h"
+#include "base/qt_text.h"
 #include "main/app_icon.h"
 #include "main/walk_text.h"
 #include "uAccessory/uAccessory.h"
@@ -289,8 +290,8 @@ void TmainForm::StartSavingWhileRunning() {
 }
 
 QString TmainForm::SettingsPath() {
-  return QFile::decodeName(QByteArray::fromStdString(base::DataFolder())) +
-         QStringLiteral("settings.dat");
+  // The folder's bytes as they are, whatever their encoding: the store writes exactly there.
+  return base::PathFromBytes(base::DataFolder()) + QStringLiteral("settings.dat");
 }
 
 bool TmainForm::SayNoWritableFolder() {
@@ -298,7 +299,7 @@ bool TmainForm::SayNoWritableFolder() {
   if (base::CanCreateFilesIn(data))
     return true;
   const std::string program = base::ProgramFolder();
-  const QString user_folder = QFile::decodeName(QByteArray::fromStdString(data));
+  const QString user_folder = base::ShownPath(base::PathFromBytes(data));
   if (data == program || base::CanCreateFilesIn(program)) {
     // The files are kept in the per-user folder whatever the program folder allows.
     ui::ShowMessage(QStringLiteral("Номера не будут сохраняться: в папку «%1» нельзя записывать "
@@ -311,13 +312,12 @@ bool TmainForm::SayNoWritableFolder() {
       QStringLiteral("Номера не будут сохраняться: нельзя записывать файлы ни в папку программы "
                      "«%1», ни в папку пользователя «%2». Сделайте одну из них доступной для "
                      "записи, прежде чем закрывать окно: до тех пор окно не закроется.")
-          .arg(QFile::decodeName(QByteArray::fromStdString(program)), user_folder));
+          .arg(base::ShownPath(base::PathFromBytes(program)), user_folder));
   return false;
 }
 
 QString TmainForm::DefaultSettingsPath() {
-  return QFile::decodeName(QByteArray::fromStdString(base::ProgramFolder())) +
-         QStringLiteral("settings.dat");
+  return base::PathFromBytes(base::ProgramFolder()) + QStringLiteral("settings.dat");
 }
 
 void TmainForm::Show_BtnClick() {

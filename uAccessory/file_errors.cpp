@@ -1,19 +1,20 @@
 #include "uAccessory/file_errors.h"
 
-#include <QFile>
+#include "base/qt_text.h"
 
 namespace {
 
 std::runtime_error FileFailure(const char* what, const QString& path,
                                const base::FileError& error) {
-  return std::runtime_error(
-      QString::fromUtf8(what).arg(path, QString::fromStdString(error.reason())).toStdString());
+  return std::runtime_error(QString::fromUtf8(what)
+                                .arg(base::ShownPath(path), QString::fromStdString(error.reason()))
+                                .toStdString());
 }
 
 }  // namespace
 
 std::string LocalPath(const QString& path) {
-  return QFile::encodeName(path).toStdString();
+  return base::PathBytes(path);
 }
 
 std::runtime_error CannotCreate(const QString& path, const base::FileError& error) {
@@ -25,5 +26,6 @@ std::runtime_error CannotOpen(const QString& path, const base::FileError& error)
 }
 
 std::runtime_error UnableToWrite(const QString& path) {
-  return std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString());
+  return std::runtime_error(
+      QStringLiteral("Unable to write to %1").arg(base::ShownPath(path)).toStdString());
 }

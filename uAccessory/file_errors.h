@@ -10,7 +10,8 @@
 // The store's files by their Qt paths, and the errors it raises for them. Every message names
 // the file the user would look for, with the system's reason after it.
 
-// `path` in the file system's own encoding.
+// `path` as the file system's bytes: a path made from bytes by base::PathFromBytes goes back to
+// exactly those bytes. Messages show paths through base::ShownPath.
 std::string LocalPath(const QString& path);
 
 // "Cannot create file "<path>". <reason>": a file or the folder it needs cannot be written.

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "base/file_replacement.h"
+#include "base/qt_text.h"
 #include "uAccessory/file_errors.h"
 #include "ui/user_notice.h"
 
@@ -190,6 +191,6 @@ void TellKeptCopies(const std::vector<KeptCopy>& copies) {
             "и он оставлен как есть. Список сохранён в «%2».");
         break;
     }
-    ui::ShowMessage(text.arg(copy.path, copy.copy));
+    ui::ShowMessage(text.arg(base::ShownPath(copy.path), base::ShownPath(copy.copy)));
   }
 }
