@@ -14,7 +14,9 @@ program_packages="cmake make g++ qt6-base-dev qt6-base-private-dev qt6-translati
   librsvg2-bin"
 # dpkg-shlibdeps, dpkg-buildflags and file, which CPack uses to find the program's libraries.
 package_tools="dpkg-dev file"
+# orca and speech-dispatcher: the screen reader's test, which writes down what Orca says.
 test_packages="fonts-dejavu-core xvfb xdotool python3 python3-xlib python3-gi gir1.2-atspi-2.0 dbus at-spi2-core
+  orca speech-dispatcher
   desktop-file-utils appstream
   man-db sway wtype grim wayvnc qt6-wayland qt6ct lintian strace $package_tools"
 
@@ -121,6 +123,8 @@ check_tools() {
     has $tool || miss "$tool, for the end-to-end run on Wayland"
   done
   has strace || miss "strace, for the end-to-end check of the saves' system calls"
+  has orca || miss "orca (the screen reader), for the end-to-end test of what it says"
+  has speech-dispatcher || miss "speech-dispatcher, for the screen reader's test"
   for extra in "$@"; do
     case $extra in
       clang) has clang++ || miss "clang++, for the fuzz targets" ;;

@@ -27,8 +27,8 @@ sys.dont_write_bytecode = True  # leave no cache beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from chart_pixels import Expectation, pan, walk  # noqa: E402
-from xdesk import (Desktop, Failure, end_on_signals, progress, run_on_desktop,  # noqa: E402
-                   wait_until)
+from xdesk import (PATIENCE, Desktop, Failure, end_on_signals, progress,  # noqa: E402
+                   run_on_desktop, wait_until)
 
 CAPTION = "Tarvelon ver. 0.1"
 BOX_TITLE = "Tarvelon"
@@ -315,6 +315,22 @@ def folder_contents(folder):
     return contents
 
 
+def settled_folder_contents(folder, quiet=1.5):
+    """folder_contents once the running copy has stopped writing: unchanged for `quiet` seconds,
+    longer than the pause after which it saves a change (its start-up rebuild's write-back, say),
+    so that what a second start finds is not the running copy's own save."""
+    contents, since = folder_contents(folder), time.monotonic()
+    deadline = since + PATIENCE
+    while time.monotonic() - since < quiet:
+        if time.monotonic() > deadline:
+            raise Failure("the running copy kept writing its files")
+        time.sleep(0.1)
+        now = folder_contents(folder)
+        if now != contents:
+            contents, since = now, time.monotonic()
+    return contents
+
+
 def read_accessible(app):
     """The program's accessible objects as a screen reader reads them from the bus."""
     env = app.desk._environment()
@@ -385,7 +401,7 @@ def check_second_copy(app, folder, elsewhere, launched=False):
         app.rest()
     if desk.has_focus(app.window) or desk.stacked_above(app.window, cover):
         raise Failure("the program's window stayed in front of the cover")
-    before = folder_contents(folder)
+    before = settled_folder_contents(folder)
     started = time.monotonic()
     second = desk.start(app.program, cwd=elsewhere, env=env)
     expect_quiet_second_start(second, started, folder, before, elsewhere)

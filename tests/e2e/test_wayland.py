@@ -23,8 +23,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from chart_pixels import Expectation, walk  # noqa: E402
 from test_e2e import (BOX_TITLE, CAPTION, CLIENT_SIZE, MEMO, REST,  # noqa: E402
-                      expect_quiet_second_start, expect_saved_state, find_button, folder_contents,
-                      store)
+                      expect_quiet_second_start, expect_saved_state, find_button,
+                      settled_folder_contents, store)
 from wdesk import Desktop  # noqa: E402
 from xdesk import Failure, end_on_signals, progress, run_on_desktop, wait_until  # noqa: E402
 
@@ -107,7 +107,7 @@ def check_second_copy(app, program, folder, other_program, elsewhere):
     desk.window(CAPTION, other.pid)
     wait_until(lambda: not app.focused(), "another window to take the focus")
     progress("a copy in another folder has the focus")
-    before = folder_contents(folder)
+    before = settled_folder_contents(folder)
     started = time.monotonic()
     # Started as a launcher starts a program: with an activation token from the compositor.
     token = desk.activation_token()
