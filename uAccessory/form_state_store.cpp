@@ -93,8 +93,9 @@ QString FolderOf(const QString& file_name) {
 
 bool FormsStateStored(const QString& file_name) {
   // Asked of the file system through the folder, so that a path past the system's limit on a
-  // path is found as any other.
-  if (base::FileExists(LocalPath(file_name)))
+  // path is found as any other. A folder standing at the settings file's name counts too: the
+  // restore reports it as a file it cannot read, and the saves keep their settings beside it.
+  if (base::FileExists(LocalPath(file_name)) || base::FolderExists(LocalPath(file_name)))
     return true;
   const QString folder = FolderOf(file_name);
   for (const ui::TForm* form : ui::ApplicationForms()) {

@@ -56,8 +56,9 @@ struct FormsStateWritten {
 };
 FormsStateWritten WriteFormsState(FormsStateSave save);
 
-// Whether there is a state to restore: `file_name` exists, or a visible memo or list box of some
-// form has a side file under its own name (the save writes them before the settings file).
+// Whether there is a state to restore: `file_name` exists (a folder of that name too, which the
+// restore then reports as unreadable), or a visible memo or list box of some form has a side file
+// under its own name (the save writes them before the settings file).
 bool FormsStateStored(const QString& file_name);
 
 // The settings file a restore reads: `file_name` when there is a state beside it (see

@@ -75,6 +75,7 @@ class TestUnreadFilesKept : public QObject {
   void TypedTextKeptBeside();
   void SettingsKeptBeside_data();
   void SettingsKeptBeside();
+  void SettingsFolderWithoutSideFile();
   void SavesWhileRunningKeepOneCopy();
   void EmptyBoxKeepsNothing();
 };
@@ -193,6 +194,30 @@ void TestUnreadFilesKept::SettingsKeptBeside() {
   QVERIFY2(events[0].startsWith("message: ") && events[0].contains("«" + settings + "»") &&
                events[0].contains("«" + kept + "»"),
            qPrintable(events[0]));
+}
+
+// A folder at settings.dat's name and no list yet: the start says it cannot read it, the list
+// typed is saved as always and the settings beside the folder, instead of every close refusing.
+void TestUnreadFilesKept::SettingsFolderWithoutSideFile() {
+  MainFormFixture f;
+  const QString settings = f.Settings();
+  QVERIFY(QDir().mkpath(settings));
+  TmainForm& form = f.OpenShown();
+  QCOMPARE(f.recorder.Events().size(), 1);
+  QVERIFY2(f.recorder.Events()[0].startsWith("error: Cannot open file \"" + settings + "\". "),
+           qPrintable(f.recorder.Events()[0]));
+  f.recorder.Clear();
+  f.Type(form.Numbers_Memo, "5 12");
+  f.Enter();
+  QVERIFY(form.close());
+  QCOMPARE(ReadBytes(f.folder.filePath("System/Numbers_Memo.txt")), QByteArray("5 12 "));
+  QVERIFY(QFileInfo(settings).isDir());
+  QCOMPARE(ReadBytes(KeptName(settings, 1)),
+           QByteArray("[mainForm]\r\nNumbers_Memo.File=Numbers_Memo\r\n"
+                      "DotsPerPage_SE.Value=100\r\nDebug_CheckBox.Checked=0\r\n"));
+  QCOMPARE(f.recorder.Events().size(), 1);
+  QVERIFY2(f.recorder.Events()[0].contains("«" + KeptName(settings, 1) + "»"),
+           qPrintable(f.recorder.Events()[0]));
 }
 
 void TestUnreadFilesKept::SavesWhileRunningKeepOneCopy() {
