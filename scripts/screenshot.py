@@ -16,12 +16,11 @@ sys.dont_write_bytecode = True  # leave no cache beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
 from chart_pixels import BLACK, Expectation, walk  # noqa: E402
-from test_palettes import PALETTES, palette_environment, rgb  # noqa: E402
+from test_palettes import (PALETTES, palette_environment, rgb,  # noqa: E402
+                           start_and_enter)
 from xdesk import Desktop, Failure, wait_until  # noqa: E402
 
-CAPTION = "Tarvelon ver. 0.1"
 CLIENT_SIZE = (1021, 536)
-MEMO = (100, 431 + 18 + 40)
 REST = (500, 431 + 9)
 # Sixty spins of a session, as they came up.
 SPINS = [25, 22, 15, 11, 25, 19, 36, 18, 25, 1, 16, 2, 29, 10, 10, 21, 11, 17, 4, 8,
@@ -32,14 +31,8 @@ SPINS = [25, 22, 15, 11, 25, 19, 36, 18, 25, 1, 16, 2, 29, 10, 10, 21, 11, 17, 4
 def shoot(desk, program, output, palette):
     folder = os.path.dirname(program)
     env = palette_environment(os.path.join(folder, "config"), palette) if palette else None
-    desk.start(program, cwd=folder, env=env)
-    window = desk.window(CAPTION)
-    left, top, width, height = desk.geometry(window)
-    if (width, height) != CLIENT_SIZE:
-        raise Failure(f"the window's client area is {width}x{height}")
-    desk.click(left + MEMO[0], top + MEMO[1])
-    desk.type(" ".join(map(str, SPINS)))
-    desk.key("Return")
+    _, left, top = start_and_enter(desk, program, env, SPINS)
+    width, height = CLIENT_SIZE
     desk.move(left + REST[0], top + REST[1])
     last = len(SPINS) - 1
     outline, ground = ((rgb(PALETTES[palette]["Text"]), rgb(PALETTES[palette]["Base"]))

@@ -84,21 +84,29 @@ def palette_environment(config_home, palette):
     return {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config_home}
 
 
+def start_and_enter(desk, program, env, spins):
+    """Starts `program` in its own folder with `env` added to its environment, checks the size
+    of its window's client area, types `spins` into the number box and presses Enter. Returns the
+    window and its client area's top-left corner."""
+    desk.start(program, cwd=os.path.dirname(program), env=env)
+    window = desk.window(CAPTION)
+    left, top, width, height = desk.geometry(window)
+    if (width, height) != CLIENT_SIZE:
+        raise Failure(f"the window's client area is {width}x{height}")
+    desk.click(left + MEMO[0], top + MEMO[1])
+    desk.type(" ".join(map(str, spins)))
+    desk.key("Return")
+    return window, left, top
+
+
 def show_walk(desk, folder, palette):
     """Starts the program copied into `folder` under `palette`, types the spins, presses Enter,
     clicks "Показать график" and waits until the chart shows the walk from 0 to 100, each marker
     ringed in the palette's text colour. Returns the window, its client area's top-left corner
     and the expectation met."""
     config = os.path.join(folder, "config")
-    desk.start(os.path.join(folder, "tarvelon"), cwd=folder,
-               env=palette_environment(config, palette))
-    window = desk.window(CAPTION)
-    left, top, width, height = desk.geometry(window)
-    if (width, height) != CLIENT_SIZE:
-        raise Failure(f"the window's client area is {width}x{height}")
-    desk.click(left + MEMO[0], top + MEMO[1])
-    desk.type(" ".join(map(str, SPINS)))
-    desk.key("Return")
+    window, left, top = start_and_enter(desk, os.path.join(folder, "tarvelon"),
+                                        palette_environment(config, palette), SPINS)
     desk.click(left + SHOW_BUTTON[0], top + SHOW_BUTTON[1])
     desk.move(left + REST[0], top + REST[1])
     expected = Expectation(walk(SPINS), (0, 100), outline=rgb(PALETTES[palette]["Text"]),

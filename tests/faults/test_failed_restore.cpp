@@ -25,25 +25,6 @@ const QByteArray kSettings =
     "Debug_CheckBox.Checked=1\r\n";
 const QByteArray kNumbers = "5 12";
 
-// What stands where a file cannot be read: "pipe", "folder" or "link" (to `elsewhere`).
-bool PutObstacle(const QString& path, const QString& obstacle, const QString& elsewhere) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  if (obstacle == "folder")
-    return QDir().mkpath(path);
-  if (obstacle == "link")
-    return QFile::link(elsewhere, path);
-  return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
-
-bool IsObstacle(const QString& path, const QString& obstacle) {
-  if (obstacle == "folder")
-    return QFileInfo(path).isDir();
-  struct stat status {};
-  if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-    return false;
-  return obstacle == "link" ? S_ISLNK(status.st_mode) : S_ISFIFO(status.st_mode);
-}
-
 bool RemoveObstacle(const QString& path, const QString& obstacle) {
   return obstacle == "folder" ? QDir(path).removeRecursively() : QFile::remove(path);
 }

@@ -26,24 +26,6 @@ const QByteArray kSettings =
 const QByteArray kNumbers = "5 12";
 const QByteArray kEarlier = "an earlier copy\r\n";
 
-bool PutObstacle(const QString& path, const QString& obstacle, const QString& elsewhere) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  if (obstacle == "folder")
-    return QDir().mkpath(path);
-  if (obstacle == "link")
-    return QFile::link(elsewhere, path);
-  return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
-
-bool IsObstacle(const QString& path, const QString& obstacle) {
-  if (obstacle == "folder")
-    return QFileInfo(path).isDir();
-  struct stat status {};
-  if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-    return false;
-  return obstacle == "link" ? S_ISLNK(status.st_mode) : S_ISFIFO(status.st_mode);
-}
-
 // The name of the n-th copy kept beside `path`: ".unsaved", then ".unsaved.2" and on.
 QString KeptName(const QString& path, int n) {
   return n == 1 ? path + ".unsaved" : path + ".unsaved." + QString::number(n);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -50,4 +52,25 @@ QString ErrorOf(Call&& call) {
     return QString::fromUtf8(error.what());
   }
   return QString();
+}
+
+// What stands where a file cannot be read: "pipe", "folder" or "link" (to `elsewhere`), put at
+// `path`, its folder made first.
+inline bool PutObstacle(const QString& path, const QString& obstacle, const QString& elsewhere) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (obstacle == "folder")
+    return QDir().mkpath(path);
+  if (obstacle == "link")
+    return QFile::link(elsewhere, path);
+  return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// Whether the obstacle PutObstacle put is still there, untouched in kind.
+inline bool IsObstacle(const QString& path, const QString& obstacle) {
+  if (obstacle == "folder")
+    return QFileInfo(path).isDir();
+  struct stat status {};
+  if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    return false;
+  return obstacle == "link" ? S_ISLNK(status.st_mode) : S_ISFIFO(status.st_mode);
 }
