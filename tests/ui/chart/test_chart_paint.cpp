@@ -314,6 +314,30 @@ void TestChartPaint::ClearedPointsLeaveTheYRange() {
   QCOMPARE(image.pixelColor(f.Column(60), f.chart.PlotArea().bottom() - 4), Bgr(0x359CF3));
 }
 
+namespace {
+
+// The same walk of 40 points in both charts, then 80 zero lines with ends drawn with `seed` and
+// divided by `density`: in `pieces` as the chart's own zero lines, in `every` as the line series
+// `reference_line` makes of an end and a y, drawn one by one.
+void AddWalkAndLines(ChartFixture& pieces, ChartFixture& every, unsigned seed, double density,
+                     ui::TLineSeries* (*reference_line)(double end, double y)) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> end(-300, 600);
+  for (int x = 0; x < 40; ++x) {
+    const double y = (x % 7) - 3;
+    pieces.walk->AddXY(x * 10, y, {}, x % 2 ? kRed : 0);
+    every.walk->AddXY(x * 10, y, {}, x % 2 ? kRed : 0);
+  }
+  for (int k = 0; k < 80; ++k) {
+    const double e = end(random) / density;
+    const double y = k % 5 == 0 ? 2 : 0;
+    pieces.AddLine(e, y);
+    every.chart.AddSeries(reference_line(e, y));
+  }
+}
+
+}  // namespace
+
 void TestChartPaint::VisibleLinesMatchDrawingEveryLine_data() {
   QTest::addColumn<double>("minimum");
   QTest::addColumn<double>("maximum");
@@ -336,23 +360,13 @@ void TestChartPaint::VisibleLinesMatchDrawingEveryLine() {
   QFETCH(double, density);
   ChartFixture pieces;
   ChartFixture every;
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> end(-300, 600);
-  for (int x = 0; x < 40; ++x) {
-    const double y = (x % 7) - 3;
-    pieces.walk->AddXY(x * 10, y, {}, x % 2 ? kRed : 0);
-    every.walk->AddXY(x * 10, y, {}, x % 2 ? kRed : 0);
-  }
-  for (int k = 0; k < 80; ++k) {
-    const double e = end(random) / density;
-    const double y = k % 5 == 0 ? 2 : 0;
-    pieces.AddLine(e, y);
+  AddWalkAndLines(pieces, every, 7, density, [](double end, double y) {
     auto* line = new ui::TLineSeries;
     line->AddXY(0, y);
-    line->AddXY(e / 2, y);
-    line->AddXY(e, y);
-    every.chart.AddSeries(line);
-  }
+    line->AddXY(end / 2, y);
+    line->AddXY(end, y);
+    return line;
+  });
   pieces.chart.BottomAxis().SetMinMax(minimum, maximum);
   every.chart.BottomAxis().SetMinMax(minimum, maximum);
   const QImage a = pieces.Image();
@@ -379,22 +393,12 @@ void TestChartPaint::HoveredLineMatchesDrawingEveryLine() {
   QFETCH(double, density);
   ChartFixture pieces;
   ChartFixture every;
-  std::mt19937 random(11);
-  std::uniform_int_distribution<int> end(-300, 600);
-  for (int x = 0; x < 40; ++x) {
-    const double y = (x % 7) - 3;
-    pieces.walk->AddXY(x * 10, y, {}, x % 2 ? kRed : 0);
-    every.walk->AddXY(x * 10, y, {}, x % 2 ? kRed : 0);
-  }
-  for (int k = 0; k < 80; ++k) {
-    const double e = end(random) / density;
-    const double y = k % 5 == 0 ? 2 : 0;
-    pieces.AddLine(e, y);
+  AddWalkAndLines(pieces, every, 11, density, [](double end, double y) {
     auto* line = new ui::TLineSeries;
     line->AddXY(0, y);
-    line->AddXY(e, y + 1e-9);  // not horizontal: drawn as a line of its own, on the same row
-    every.chart.AddSeries(line);
-  }
+    line->AddXY(end, y + 1e-9);  // not horizontal: drawn as a line of its own, on the same row
+    return line;
+  });
   pieces.chart.BottomAxis().SetMinMax(minimum, maximum);
   every.chart.BottomAxis().SetMinMax(minimum, maximum);
   int compared = 0;
