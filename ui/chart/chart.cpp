@@ -164,7 +164,7 @@ QString TChart::Private::Description() const {
     if (series->IsLine() || series->Count() == 0)
       continue;
     count += series->Count();
-    last = series->YValues().back();
+    last = series->Points().Y(series->Points().Count() - 1);
     // The series keeps its running range, so a pan over a million points scans none of them.
     lowest = std::min(lowest, series->MinY());
     highest = std::max(highest, series->MaxY());

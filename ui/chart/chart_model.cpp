@@ -39,7 +39,7 @@ void TChartModel::AddSeries(TChartSeries* series) {
     // The rebuild will sort this series in with the others.
   } else if (FitsVisibleLines(*series)) {
     in_visible_lines_.back() = true;
-    visible_lines_.Add(series->YValues()[0], series->XValues()[0], series->XValues()[1], index);
+    visible_lines_.Add(series->Points().Y(0), series->Points().X(0), series->Points().X(1), index);
   } else {
     others_.push_back(index);
   }
@@ -133,9 +133,9 @@ int TChartModel::PaletteEntryOf(TColor color) const {
 bool TChartModel::FitsVisibleLines(const TChartSeries& series) {
   if (!series.IsLine() || series.Count() != 2)
     return false;
-  const auto xs = series.XValues();
-  const auto ys = series.YValues();
-  return ys[0] == ys[1] && std::isfinite(ys[0]) && std::isfinite(xs[0]) && std::isfinite(xs[1]);
+  const TSeriesPoints& points = series.Points();
+  return points.Y(0) == points.Y(1) && std::isfinite(points.Y(0)) && std::isfinite(points.X(0)) &&
+         std::isfinite(points.X(1));
 }
 
 void TChartModel::EnsureVisibleLines() {
@@ -147,7 +147,7 @@ void TChartModel::EnsureVisibleLines() {
     const TChartSeries& series = *series_[i];
     in_visible_lines_[i] = FitsVisibleLines(series);
     if (in_visible_lines_[i])
-      visible_lines_.Add(series.YValues()[0], series.XValues()[0], series.XValues()[1],
+      visible_lines_.Add(series.Points().Y(0), series.Points().X(0), series.Points().X(1),
                          static_cast<int>(i));
     else
       others_.push_back(static_cast<int>(i));

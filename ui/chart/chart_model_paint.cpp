@@ -55,12 +55,12 @@ void TChartModel::DrawSeries(QPainter& painter, const TChartScale& scale,
   });
   if (hovered_line) {
     const TChartSeries& line = *series_[static_cast<std::size_t>(hover.series)];
-    const auto xs = line.XValues();
-    const double start = std::min(xs[0], xs[1]);
-    const double end = std::max(xs[0], xs[1]);
+    const TSeriesPoints& points = line.Points();
+    const double start = std::min(points.X(0), points.X(1));
+    const double end = std::max(points.X(0), points.X(1));
     if (start <= scale.x_max && end >= scale.x_min)
       pieces.push_back({hover.series, scale.Column(std::max(start, scale.x_min)),
-                        scale.Column(std::min(end, scale.x_max)), scale.Row(line.YValues()[0])});
+                        scale.Column(std::min(end, scale.x_max)), scale.Row(points.Y(0))});
     // Their series are all older, so the sort below puts them before it; there are no more of
     // them than the pieces the line hid when it was added.
     visible_lines_.ForEachPieceBeneath(

@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
+#include "ui/chart/series_points.h"
 #include "ui/color.h"
 
 class QPainter;
@@ -37,9 +39,13 @@ class TChartSeries {
   // Adds a point where x stays ascending (after any equal x) and returns its index; the chart
   // repaints later. O(1) amortised when x does not decrease.
   int AddXY(double x, double y, const QString& label = {}, TColor color = clTeeColor);
-  // Removes every point; no axis setting changes.
+  // Points whose x is their index, as a walk has them: keeps the first `first` points and appends
+  // the ones `fill` adds (TSeriesPoints::AddIndexed), then tells the chart once, as Clear does.
+  // A walk's whole y values are kept in 5 bytes a point (see TSeriesPoints).
+  void ReplaceIndexedFrom(int first, const std::function<void(TSeriesPoints&)>& fill);
+  // Removes every point and gives their memory back; no axis setting changes.
   void Clear();
-  int Count() const { return static_cast<int>(xs_.size()); }
+  int Count() const { return static_cast<int>(points_.Count()); }
   // The accessors below throw std::out_of_range for an index outside 0 .. Count() - 1.
   double XValue(int index) const;
   double YValue(int index) const;
@@ -49,11 +55,9 @@ class TChartSeries {
   // The x of the last point; throws std::runtime_error when the series has no points.
   double LastX() const;
 
-  // The points as columns, unchecked, for drawing and hit testing: the x values ascending, the y
-  // values, and each point's own color (clTeeColor for the series color).
-  std::span<const double> XValues() const { return xs_; }
-  std::span<const double> YValues() const { return ys_; }
-  std::span<const TColor> PointColors() const { return colors_; }
+  // The points, unchecked, for drawing and hit testing: the x values ascending, the y values,
+  // and each point's own color (clTeeColor for the series color).
+  const TSeriesPoints& Points() const { return points_; }
 
   TColor SeriesColor() const { return color_; }
   bool HasSeriesColor() const { return has_color_; }
@@ -71,8 +75,8 @@ class TChartSeries {
   // Joins its points with a line instead of marking each one.
   virtual bool IsLine() const = 0;
   // The smallest and largest y of the points; +inf and -inf when there are none.
-  double MinY() const { return min_y_; }
-  double MaxY() const { return max_y_; }
+  double MinY() const { return points_.MinY(); }
+  double MaxY() const { return points_.MaxY(); }
   // The half-open index range of the points whose x lies in [lo, hi].
   std::pair<int, int> IndexRange(double lo, double hi) const;
   // Cleared at least once, so its extremes may have shrunk; the chart combines such series apart
@@ -87,6 +91,9 @@ class TChartSeries {
   // it draw itself; it reads the points through the accessors above.
   friend class TChartModel;
   void BindTo(TChartModel* model, TChart* chart, int index);
+  // The points were taken away, some or all: the model hears it as a clear.
+  void Cleared();
+  void CheckIndex(int index) const;
   void TakePaletteColor(TColor color, int entry);
   // Draws the points whose x lies in the scale's range, `hover` telling what is highlighted and
   // `colors` the chart's colors that follow the theme (the markers' outline).
@@ -96,14 +103,9 @@ class TChartSeries {
   // first: a point's index, or -1 for the series as a whole; nothing when the pixel misses it.
   virtual std::optional<int> HitTest(const TChartScale& scale, int column, int row) const = 0;
 
-  // Points kept as columns: the paint path reads x alone for its binary search.
-  std::vector<double> xs_;
-  std::vector<double> ys_;
-  std::vector<TColor> colors_;
+  TSeriesPoints points_;
   // Stays empty until a point with a non-empty label arrives: labels are almost never used.
   std::vector<QString> labels_;
-  double min_y_;
-  double max_y_;
   TColor color_ = clTeeColor;
   bool has_color_ = false;
   int palette_entry_ = -1;

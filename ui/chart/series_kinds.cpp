@@ -40,14 +40,13 @@ void TPointSeries::Draw(QPainter& painter, const TChartScale& scale,
   const auto [first, last] = IndexRange(scale.x_min, scale.x_max);
   const int hovered = Index() == hover.series ? hover.point : -1;
   const QColor& outline = chart_colors.outline;
-  const auto xs = XValues();
-  const auto ys = YValues();
-  const auto colors = PointColors();
+  const TSeriesPoints& points = Points();
   for (int i = first; i < last; ++i) {
     const std::size_t at = static_cast<std::size_t>(i);
-    const int column = scale.Column(xs[at]);
-    const int row = scale.Row(ys[at]);
-    const TColor color = colors[at] == clTeeColor ? SeriesColor() : colors[at];
+    const int column = scale.Column(points.X(at));
+    const int row = scale.Row(points.Y(at));
+    const TColor own = points.Color(at);
+    const TColor color = own == clTeeColor ? SeriesColor() : own;
     // A 9 x 9 square: the outline ring around a 7 x 7 fill, on whole pixels.
     if (i == hovered) {
       painter.fillRect(QRect(column - 3, row - 3, 7, 7), ToQColor(color));
@@ -64,13 +63,12 @@ void TPointSeries::Draw(QPainter& painter, const TChartScale& scale,
 std::optional<int> TPointSeries::HitTest(const TChartScale& scale, int column, int row) const {
   const auto [first, last] = IndexRange(std::max(scale.XAt(column - kMarkerReach), scale.x_min),
                                         std::min(scale.XAt(column + kMarkerReach), scale.x_max));
-  const auto xs = XValues();
-  const auto ys = YValues();
+  const TSeriesPoints& points = Points();
   // Later points are drawn over earlier ones: look from the last.
   for (int i = last - 1; i >= first; --i) {
     const std::size_t at = static_cast<std::size_t>(i);
-    if (std::abs(scale.Column(xs[at]) - column) < kMarkerReach &&
-        std::abs(scale.Row(ys[at]) - row) < kMarkerReach)
+    if (std::abs(scale.Column(points.X(at)) - column) < kMarkerReach &&
+        std::abs(scale.Row(points.Y(at)) - row) < kMarkerReach)
       return i;
   }
   return std::nullopt;
@@ -85,12 +83,12 @@ void TLineSeries::Draw(QPainter& painter, const TChartScale& scale, const TChart
   const double half = pen.widthF() / 2;
   painter.setPen(pen);
   const auto [first, last] = SegmentRange(*this, scale.x_min, scale.x_max);
-  const auto xs = XValues();
-  const auto ys = YValues();
+  const TSeriesPoints& points = Points();
   for (int i = first; i < last; ++i) {
     const std::size_t at = static_cast<std::size_t>(i);
     QLineF line;
-    if (!ClippedSegment(scale, xs[at], ys[at], xs[at + 1], ys[at + 1], &line))
+    if (!ClippedSegment(scale, points.X(at), points.Y(at), points.X(at + 1), points.Y(at + 1),
+                        &line))
       continue;
     if (line.p1() == line.p2())  // a zero-length line would draw nothing: fill its square
       painter.fillRect(QRectF(line.p1() - QPointF(half, half), QSizeF(2 * half, 2 * half)),
@@ -105,12 +103,12 @@ std::optional<int> TLineSeries::HitTest(const TChartScale& scale, int column, in
   const auto [first, last] = SegmentRange(*this, std::max(scale.XAt(column - reach), scale.x_min),
                                           std::min(scale.XAt(column + reach), scale.x_max));
   const QPointF centre(column + 0.5, row + 0.5);
-  const auto xs = XValues();
-  const auto ys = YValues();
+  const TSeriesPoints& points = Points();
   for (int i = first; i < last; ++i) {
     const std::size_t at = static_cast<std::size_t>(i);
     QLineF line;
-    if (ClippedSegment(scale, xs[at], ys[at], xs[at + 1], ys[at + 1], &line) &&
+    if (ClippedSegment(scale, points.X(at), points.Y(at), points.X(at + 1), points.Y(at + 1),
+                       &line) &&
         DistanceToSegment(centre, line) <= kLineReach)
       return -1;  // the line as a whole
   }
