@@ -251,7 +251,6 @@ void TmainForm::FormCreate() {
   const QString settings = SettingsToRestore(SettingsPath(), DefaultSettingsPath());
   if (FormsStateStored(settings))
     LoadFormsState(settings);
-  Series1->Clear();
   Chart1->BottomAxis().SetMaximum(DotsPerPage_SE->Value());
   AddZeroLine();
   BuildWalk(true);
@@ -368,7 +367,6 @@ void TmainForm::ScrollMemoToEnd(ui::TMemo* memo) {
 }
 
 void TmainForm::BuildWalk(bool silent) {
-  Series1->Clear();
   ui::TChartAxis& axis = Chart1->BottomAxis();
   // A view dragged wholly left of 0 would refuse the lower end 0; start from 0 .. 0 instead.
   if (axis.Maximum() < 0)
@@ -381,17 +379,37 @@ void TmainForm::BuildWalk(bool silent) {
     ui::Beep();
   }
 
+  // Only what changed since the last rebuild is read, where the reader covers the text: its
+  // result is the whole reading's, with nothing to report and only trailing spaces to take off.
+  ui::TTextBuffer& buffer = Numbers_Memo->Buffer();
+  const std::optional<qsizetype> kept =
+      walk_reader_.Read(buffer.Text(), buffer.ChangedFrom(), *Series1);
+  buffer.ForgetChanges();
+  if (!kept) {
+    walk_reader_.Restart();
+    ReadWholeWalk(silent);
+    return;
+  }
+  AddZeroLine();
+  if (*kept < buffer.Length())
+    Numbers_Memo->Write(*kept, buffer.Length() - *kept, QString());
+  ui::ProcessMessages();
+}
+
+void TmainForm::ReadWholeWalk(bool silent) {
   const QString text = Numbers_Memo->Text();
   const WalkReading reading = ReadWalk(text);
   if (reading.report == WalkReport::kEmptyList) {
+    Series1->Clear();
     ui::Beep();
     if (!silent)
       ui::ShowMessage(ReportMessage(reading.report, {}));
     return;
   }
-  for (const WalkPoint& point : reading.points) {
-    Series1->AddXY(point.x, point.y, QString(), point.color);
-  }
+  Series1->ReplaceIndexedFrom(0, [&](ui::TSeriesPoints& points) {
+    for (const WalkPoint& point : reading.points)
+      points.AddIndexed(static_cast<std::int32_t>(point.y), point.color);
+  });
   if (reading.report != WalkReport::kNone) {
     ui::ShowMessage(ReportMessage(reading.report, reading.bad_piece));
   }

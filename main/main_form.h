@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "main/walk_reader.h"
 #include "uAccessory/background_save.h"
 #include "ui/chart/chart.h"
 #include "ui/controls.h"
@@ -64,6 +65,8 @@ class TmainForm : public ui::TForm {
   void AddZeroLine();
   void ScrollMemoToEnd(ui::TMemo* memo);
   void BuildWalk(bool silent);
+  // The whole reading, for a text the walk reader does not cover.
+  void ReadWholeWalk(bool silent);
   // The settings file in the data folder, where the state is saved and first looked for; the
   // working directory plays no part.
   static QString SettingsPath();
@@ -75,6 +78,8 @@ class TmainForm : public ui::TForm {
   // it tried, and returns false. The window works on; every save fails until one is writable.
   static bool SayNoWritableFolder();
 
+  // Reads the walk again from where the list changed, keeping Series1's points before it.
+  TWalkReader walk_reader_;
   std::unique_ptr<TBackgroundSave> saving_while_running_;
   // The start found no folder it may write: the person was told, so the saves while running
   // stay quiet about failing.

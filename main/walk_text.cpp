@@ -22,6 +22,9 @@ constexpr std::uint64_t MaskOf(const std::array<int, N>& set) {
   return mask;
 }
 
+constexpr std::uint64_t kRedMask = MaskOf(kRedNumbers);
+constexpr std::uint64_t kBlackMask = MaskOf(kBlackNumbers);
+
 bool InMask(std::uint64_t mask, int number) {
   return number >= 0 && number < 64 && ((mask >> number) & 1) != 0;
 }
@@ -57,10 +60,10 @@ std::optional<std::int32_t> ReadNumber(QStringView piece) {
 }  // namespace
 
 bool IsInRedNumbers(int number) {
-  return InMask(MaskOf(kRedNumbers), number);
+  return InMask(kRedMask, number);
 }
 bool IsInBlackNumbers(int number) {
-  return InMask(MaskOf(kBlackNumbers), number);
+  return InMask(kBlackMask, number);
 }
 
 QString StripTrailingChar(const QString& s, QChar c) {

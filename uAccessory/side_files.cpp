@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +38,26 @@ void CreateSideFolderFor(const QString& path) {
   }
 }
 
+namespace {
+
+bool IsAscii(std::string_view bytes) {
+  // Eight bytes at a time: a byte of 0x80 or more has its top bit set.
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if ((word & 0x8080808080808080ULL) != 0)
+      return false;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<SideFileText> ReadSideFile(const QString& path) {
   std::optional<std::string> bytes;
   try {
@@ -45,6 +67,14 @@ std::optional<SideFileText> ReadSideFile(const QString& path) {
   }
   if (!bytes)
     return std::nullopt;
+  // A list of numbers is plain ASCII: it becomes the text at once, without the decoder's UTF-16
+  // string and a copy of it, which cost a few hundred megabytes at ten million numbers.
+  const base::EncodingMark mark = base::DetectEncoding(*bytes);
+  const std::string_view body = std::string_view(*bytes).substr(mark.mark_size);
+  if (mark.encoding == base::TextEncoding::kUtf8 && IsAscii(body)) {
+    return SideFileText{QString::fromLatin1(body.data(), static_cast<qsizetype>(body.size())),
+                        {mark.encoding, mark.mark_size > 0, false}};
+  }
   base::DecodedText decoded = base::DecodeWithMark(*bytes);
   return SideFileText{base::FromU16(decoded.text),
                       {decoded.encoding, decoded.has_mark, decoded.undecodable}};
@@ -175,6 +205,9 @@ void WriteSideFile(const QString& path, const QString& text, SideFileEncoding en
 }
 
 QString WithCrLf(const QString& text) {
+  // A text without line breaks is its own result, shared rather than copied.
+  if (!text.contains(u'\n') && !text.contains(u'\r'))
+    return text;
   QString out;
   out.reserve(text.size() + text.size() / 16);
   base::ForEachLine(text, [&](QStringView line, bool ends_with_break) {

@@ -34,7 +34,7 @@ TMemo::TMemo(QWidget* parent) : TTextBox(parent) {
 }
 
 QString TMemo::Text() const {
-  if (!PlainText().contains(u'\n'))
+  if (Buffer().LineBreaks() == 0)
     return PlainText();
   QString text = PlainText();
   text.replace(u'\n', QStringLiteral("\r\n"));

@@ -72,7 +72,14 @@ std::vector<TTextBuffer::Piece> TTextBuffer::Splice(qsizetype at, qsizetype leng
   std::vector<Piece> cut = CutPieces(at, length);
   PastePieces(at, pieces);
   const QString removed = text_.mid(at, length);
-  text_.replace(at, length, text);
+  // A whole new text is shared rather than copied: a restored list of millions of numbers
+  // would otherwise be held twice.
+  if (at == 0 && length == text_.size())
+    text_ = text;
+  else
+    text_.replace(at, length, text);
+  changed_from_ = std::min(changed_from_, at);
+  line_breaks_ += text.count(u'\n') - removed.count(u'\n');
   // Caret and anchor keep their places in the text around the change until the edit places
   // them, so that whoever the listener tells reads positions inside the text.
   auto follow = [&](qsizetype position) {
@@ -147,7 +154,7 @@ void TTextBuffer::ClearHistory() {
   pieces_.clear();
   if (!text_.isEmpty())
     pieces_.push_back({text_.size(), 0});
-  stored_ = text_.size() + text_.count(u'\n');
+  stored_ = text_.size() + line_breaks_;
 }
 
 // ---- edits and their history

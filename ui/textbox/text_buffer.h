@@ -60,6 +60,13 @@ class TTextBuffer {
 
   const QString& Text() const { return text_; }
   qsizetype Length() const { return text_.size(); }
+  // The lowest position where the text changed since the last ForgetChanges, or Length() when it
+  // did not change: everything before it is as it was then. A reader of the text that keeps what
+  // it read resumes there instead of reading the whole text again.
+  qsizetype ChangedFrom() const { return std::min(changed_from_, text_.size()); }
+  void ForgetChanges() { changed_from_ = text_.size(); }
+  // The number of line breaks in the text, kept as it changes.
+  qsizetype LineBreaks() const { return line_breaks_; }
   qsizetype Caret() const { return caret_; }
   qsizetype Anchor() const { return anchor_; }
   qsizetype SelectionStart() const { return std::min(caret_, anchor_); }
@@ -160,6 +167,8 @@ class TTextBuffer {
 
   Listener* listener_;
   QString text_;
+  qsizetype changed_from_ = 0;
+  qsizetype line_breaks_ = 0;
   qsizetype caret_ = 0;
   qsizetype anchor_ = 0;
   std::vector<Piece> pieces_;
