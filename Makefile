@@ -52,7 +52,8 @@ test-sanitized: deps
 # Then the text box's differential test in the normal build with FUZZ_SECONDS x 100 sequences
 # per alphabet (about as many seconds), from a first seed that changes with every run; a
 # difference prints its seed, to be replayed with TARVELON_TEXTBOX_SEED and
-# TARVELON_TEXTBOX_SEQUENCES=1.
+# TARVELON_TEXTBOX_SEQUENCES=1. The same for the walk read from where the list changed against
+# the whole reading, FUZZ_SECONDS x 1000 sequences (TARVELON_WALK_SEED, TARVELON_WALK_SEQUENCES).
 FUZZ_SECONDS ?= 60
 fuzz:
 	./scripts/install-deps.sh clang libclang-rt-14-dev
@@ -63,6 +64,9 @@ fuzz:
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target test_text_box_differential
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen TARVELON_TEXTBOX_SEQUENCES=$$(( $(FUZZ_SECONDS) * 100 )) \
 	  TARVELON_TEXTBOX_SEED=$$(date +%s)000 ./tests/ui/textbox/test_text_box_differential
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target test_walk_reader
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen TARVELON_WALK_SEQUENCES=$$(( $(FUZZ_SECONDS) * 1000 )) \
+	  TARVELON_WALK_SEED=$$(date +%s)000 ./tests/main/test_walk_reader AgreesWithTheWholeReading
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./scripts/run-benches.sh $(BUILD_DIR)

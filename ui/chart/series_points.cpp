@@ -99,6 +99,7 @@ void TSeriesPoints::Truncate(std::size_t count) {
     whole_ys_.resize(count);
     color_indices_.resize(count);
     extremes_known_ = std::min(extremes_known_, count);
+    extremes_cut_ = true;
     return;
   }
   xs_.resize(count);
@@ -124,6 +125,13 @@ void TSeriesPoints::Clear() {
   *this = TSeriesPoints();
 }
 
+std::size_t TSeriesPoints::MemoryBytes() const {
+  return whole_ys_.capacity() * sizeof(std::int32_t) + color_indices_.capacity() +
+         colors_used_.capacity() * sizeof(TColor) + xs_.capacity() * sizeof(double) +
+         ys_.capacity() * sizeof(double) + colors_.capacity() * sizeof(TColor) +
+         block_extremes_.capacity() * sizeof(Extremes);
+}
+
 double TSeriesPoints::MinY() const {
   UpdateExtremes();
   return min_y_;
@@ -135,8 +143,9 @@ double TSeriesPoints::MaxY() const {
 }
 
 void TSeriesPoints::UpdateExtremes() const {
-  if (!compact_ || extremes_known_ == whole_ys_.size())
+  if (!compact_ || (extremes_known_ == whole_ys_.size() && !extremes_cut_))
     return;
+  extremes_cut_ = false;
   // The blocks from the one holding the first point not accounted for are found again.
   std::size_t block = extremes_known_ / kBlock;
   block_extremes_.resize(block);

@@ -27,6 +27,8 @@ class TSeriesPoints {
   TColor Color(std::size_t index) const {
     return compact_ ? colors_used_[color_indices_[index]] : colors_[index];
   }
+  // The bytes the points' columns hold, used or kept for more points.
+  std::size_t MemoryBytes() const;
   // +inf and -inf when there are no points.
   double MinY() const;
   double MaxY() const;
@@ -54,7 +56,8 @@ class TSeriesPoints {
   int ColorSlot(TColor color);
   // AddIndexed for `count` points at once, each with a colour's slot: the store is compact then,
   // and nothing is looked up.
-  void AddIndexedInSlots(const std::int32_t* ys, const std::uint8_t* color_slots, std::size_t count) {
+  void AddIndexedInSlots(const std::int32_t* ys, const std::uint8_t* color_slots,
+                         std::size_t count) {
     whole_ys_.insert(whole_ys_.end(), ys, ys + count);
     color_indices_.insert(color_indices_.end(), color_slots, color_slots + count);
   }
@@ -97,8 +100,10 @@ class TSeriesPoints {
     std::int32_t max;
   };
   mutable std::vector<Extremes> block_extremes_;
-  // The compact points whose blocks' extremes are known.
+  // The compact points whose blocks' extremes are known, and whether points were cut off since
+  // (the count alone would not tell when as many were added again).
   mutable std::size_t extremes_known_ = 0;
+  mutable bool extremes_cut_ = false;
   mutable double min_y_;
   mutable double max_y_;
 };
