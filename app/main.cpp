@@ -5,12 +5,14 @@
 #include "app/session_end.h"
 #include "app/single_copy.h"
 #include "base/data_folder.h"
+#include "base/large_buffers.h"
 #include "base/qt_text.h"
 #include "main/main.h"
 #include "ui/accessibility.h"
 #include "ui/application.h"
 
 int main(int argc, char** argv) {
+  base::ReturnLargeBuffersWhenFreed();
   // Taken before the application object exists, which may remove them from the environment.
   const app::ActivationTokens tokens = app::ActivationTokens::FromEnvironment();
   ui::TApplication application(argc, argv);

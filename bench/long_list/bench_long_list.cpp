@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/large_buffers.h"
 #include "main/main_form.h"
 #include "median_ms.h"
 #include "numbers.h"
@@ -61,6 +62,7 @@ void Key(TmainForm& form, Qt::Key key) {
 }
 
 int Child(int count) {
+  base::ReturnLargeBuffersWhenFreed();  // as the program's start does
   const ProgramFolderFixture program;
   if (!WriteBytes(program.folder.filePath("System/Numbers_Memo.txt"), Numbers(count).toUtf8()) ||
       !WriteBytes(program.Settings(),
