@@ -1,6 +1,8 @@
 // The walk read from any text: accepted numbers are the leading pieces and lie in 1 .. 36, the
 // balance moves by one per number in its colour's direction, what stopped the reading is the
-// next piece, and reading the written-back text never reports the removed piece again.
+// next piece, and reading the written-back text never reports the removed piece again. The walk
+// reader, reading the text whole or resuming after a first reading of its first part, gives the
+// whole reading's result wherever it covers the text.
 #include <QList>
 #include <QStringView>
 
@@ -9,6 +11,7 @@
 
 #include "base/qt_text.h"
 #include "main/main_internal.h"
+#include "main/walk_reader.h"
 #include "main/walk_text.h"
 
 namespace {
@@ -37,12 +40,38 @@ QList<QStringView> Pieces(const QString& memo_text) {
   return QStringView(normalised).split(u' ');
 }
 
+// Where the reader covers `text`, its points and written-back text are the whole reading's; read
+// once whole, and once resumed after a first reading of the text up to `split`.
+void CheckReader(const QString& text, const WalkReading& whole, qsizetype split) {
+  TWalkReader whole_reader;
+  TWalkReader resumed_reader;
+  ui::TPointSeries whole_series;
+  ui::TPointSeries resumed_series;
+  const std::optional<qsizetype> kept = whole_reader.Read(text, 0, whole_series);
+  (void)resumed_reader.Read(QStringView(text).left(split), 0, resumed_series);
+  const std::optional<qsizetype> resumed = resumed_reader.Read(text, split, resumed_series);
+  Check(kept == resumed);
+  if (!kept)
+    return;
+  Check(whole.report == WalkReport::kNone);
+  Check(text.left(*kept) == whole.written_back);
+  for (const ui::TPointSeries* series : {&whole_series, &resumed_series}) {
+    Check(static_cast<std::size_t>(series->Count()) == whole.points.size());
+    for (int i = 0; i < series->Count(); ++i) {
+      const WalkPoint& point = whole.points[static_cast<std::size_t>(i)];
+      Check(series->XValue(i) == point.x && series->YValue(i) == point.y &&
+            series->ValueColor(i) == point.color);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString text = TextFromBytes(data, size);
   const WalkReading reading = ReadWalk(text);
   const QList<QStringView> pieces = Pieces(text);
+  CheckReader(text, reading, size > 0 ? data[0] * (text.size() + 1) / 256 : 0);
 
   Check((reading.report == WalkReport::kEmptyList) == pieces.isEmpty());
   Check(reading.points.size() <= static_cast<std::size_t>(pieces.size()));

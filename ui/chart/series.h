@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
