@@ -110,8 +110,10 @@ void TestSeriesPoints::AgreesWithAPlainList() {
         case 1:
         case 2: {  // a walk's stretch
           const int count = random.bounded(1, 3000);
-          std::int32_t y =
-              model.points.empty() ? 0 : static_cast<std::int32_t>(model.points.back().y);
+          // From the last y when it is a modest whole number, so the walk cannot overflow.
+          std::int32_t y = 0;
+          if (!model.points.empty() && std::abs(model.points.back().y) < 1e6)
+            y = static_cast<std::int32_t>(model.points.back().y);
           for (int i = 0; i < count; ++i) {
             y += random.bounded(2) ? 1 : -1;
             const ui::TColor c = random.bounded(colours);
