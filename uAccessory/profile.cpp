@@ -33,14 +33,7 @@ QStringView TrimBlanks(QStringView text) {
 // A line break inside a written name or value would start a new line in the file; it is written
 // as one space instead (CR LF counts as one break).
 QString OnOneLine(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  base::ForEachLine(text, [&](QStringView line, bool ends_with_break) {
-    out += line;
-    if (ends_with_break)
-      out += u' ';
-  });
-  return out;
+  return base::WithLineBreaks(text, u" ");
 }
 
 QString Unquoted(QStringView value) {

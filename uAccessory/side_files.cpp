@@ -107,8 +107,7 @@ char* MemoPieceUtf8(std::u16string_view text, std::size_t begin, std::size_t end
 
 // As MemoPieceUtf8 for any encoding, through the general encoder a line at a time.
 void AppendMemoPiece(std::u16string_view text, std::size_t begin, std::size_t end,
-                     base::TextEncoding encoding, const std::string& line_break,
-                     std::string& out) {
+                     base::TextEncoding encoding, const std::string& line_break, std::string& out) {
   std::size_t run = begin;
   for (std::size_t i = begin; i < end; ++i) {
     if (text[i] != u'\r' && text[i] != u'\n')
@@ -175,14 +174,7 @@ void WriteSideFile(const QString& path, const QString& text, SideFileEncoding en
 }
 
 QString WithCrLf(const QString& text) {
-  QString out;
-  out.reserve(text.size() + text.size() / 16);
-  base::ForEachLine(text, [&](QStringView line, bool ends_with_break) {
-    out.append(line);
-    if (ends_with_break)
-      out.append(QStringLiteral("\r\n"));
-  });
-  return out;
+  return base::WithLineBreaks(text, u"\r\n");
 }
 
 QStringList SplitTextIntoLines(const QString& text) {

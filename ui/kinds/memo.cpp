@@ -14,16 +14,7 @@ namespace {
 // The box's own text has one '\n' per line break; a text without CR is one already and is
 // shared, not copied.
 QString ToBoxText(const QString& text) {
-  if (!text.contains(u'\r'))
-    return text;
-  QString raw;
-  raw.reserve(text.size());
-  base::ForEachLine(text, [&](QStringView line, bool ends_with_break) {
-    raw.append(line);
-    if (ends_with_break)
-      raw.append(u'\n');
-  });
-  return raw;
+  return base::WithLineBreaks(text, u"\n");
 }
 
 }  // namespace
@@ -34,11 +25,7 @@ TMemo::TMemo(QWidget* parent) : TTextBox(parent) {
 }
 
 QString TMemo::Text() const {
-  if (!PlainText().contains(u'\n'))
-    return PlainText();
-  QString text = PlainText();
-  text.replace(u'\n', QStringLiteral("\r\n"));
-  return text;
+  return base::LfAsCrLf(PlainText());
 }
 
 void TMemo::SetText(const QString& text) {

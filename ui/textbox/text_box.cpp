@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/qt_text.h"
 #include "ui/textbox/text_box_accessible.h"
 
 namespace ui {
@@ -142,9 +143,7 @@ void TTextBox::cut() {
 }
 
 QString TTextBox::FromOutside(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\r', u'\n');
-  return text;
+  return base::WithLineBreaks(text, u"\n");
 }
 
 void TTextBox::paste() {
