@@ -14,6 +14,7 @@
 #include "base/qt_text.h"
 #include "main/app_icon.h"
 #include "main/walk_text.h"
+#include "tarvelon_version.h"
 #include "uAccessory/uAccessory.h"
 #include "ui/announcement.h"
 #include "ui/design_font.h"
@@ -244,7 +245,7 @@ void TmainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TmainForm::FormCreate() {
-  setWindowTitle(QStringLiteral("Tarvelon ver. 0.1"));
+  setWindowTitle(QStringLiteral("Tarvelon ver. " TARVELON_VERSION));
   ui::ProcessMessages();
   no_writable_folder_ = !SayNoWritableFolder();
   // The user's own state, or until there is one the defaults shipped beside the program.
