@@ -264,6 +264,9 @@ void LoadFormsState(const QString& file_name) {
     MarkUnreadAtStart(file_name);
     settings_exist = false;
     profile.BeginEmptyBatch();
+  } else {
+    // Parsed once for the whole restore; every key is looked up in it.
+    profile.HoldReading();
   }
   for (ui::TForm* form : forms) {
     StoreContext context{profile, form->Name(), raw, settings_exist, FolderOf(file_name)};
