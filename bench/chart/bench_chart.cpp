@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints how long the chart takes to repaint with many points and many zero lines, and to take
 // new zero lines, at the main window's size.
 #include <QApplication>
