@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Two commands do everything: `make run` starts the program, `make test` runs every test.
 # Both install the missing Debian packages first (elsewhere they check that the tools are there),
 # then configure and build into build/: `make run` only the program, `make test` everything.
@@ -6,7 +10,7 @@ SANITIZE_DIR := build-asan
 FUZZ_DIR := build-fuzz
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps deps-program configure build run test test-main test-sanitized bench fuzz format
+.PHONY: deps deps-program configure build run test licences test-main test-sanitized bench fuzz format
 
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -28,15 +32,21 @@ run: deps-program
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target tarvelon
 	./$(BUILD_DIR)/tarvelon
 
-# Every test runs twice: in the normal build, and built with AddressSanitizer and
+# First every file's copyright and licence are checked with `reuse lint` (the REUSE rules): each
+# file says them in its header, or .reuse/dep5 does for the files that cannot carry a comment, and
+# every licence named has its text in LICENSES/.
+# Then every test runs twice: in the normal build, and built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any report fails the run. Then each fuzz target runs briefly.
 # The sanitized run leaves out the runs on a real desktop (X11 and Wayland; the install test is
 # one), the package test, which builds the package with Debian's own flags, and the kill test:
 # the kill test aims its kills by the timing of the normal program and starts it some eighty
 # times, which the sanitized program is too slow for; the sanitized program itself still runs in
 # the two-copies test.
-test: test-main test-sanitized
+test: licences test-main test-sanitized
 	$(MAKE) fuzz FUZZ_SECONDS=10
+
+licences: deps
+	reuse lint
 
 test-main: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)

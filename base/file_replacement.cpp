@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "base/file_replacement.h"
 
 #include <fcntl.h>
@@ -58,19 +62,21 @@ class FileDescriptor {
 
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-// Opens the folder `folder` one name at a time, each relative to the one before, so that no
-// path handed to the system is longer than one name: a folder whose path passes the system's
-// limit on a whole path still opens. Links to folders are followed, as in any path.
-int OpenFolderByNames(const std::string& folder) {
-  FileDescriptor current(::open(folder.front() == '/' ? "/" : ".", kFolderFlags));
+// Walks the folders of `path` one name at a time, each opened by `open_in(parent, name)` relative
+// to the one before, so that no path handed to the system is longer than one name: a folder whose
+// path passes the system's limit on a whole path is reached as any other. Links to folders are
+// followed, as in any path. Returns the last folder's descriptor, or -1 with errno as the first
+// step that failed left it.
+template <typename OpenIn>
+int WalkFolders(const std::string& path, OpenIn&& open_in) {
+  FileDescriptor current(::open(!path.empty() && path.front() == '/' ? "/" : ".", kFolderFlags));
   std::size_t start = 0;
-  while (current.get() >= 0 && start < folder.size()) {
-    std::size_t end = folder.find('/', start);
+  while (current.get() >= 0 && start < path.size()) {
+    std::size_t end = path.find('/', start);
     if (end == std::string::npos)
-      end = folder.size();
+      end = path.size();
     if (end > start) {
-      const int next =
-          ::openat(current.get(), folder.substr(start, end - start).c_str(), kFolderFlags);
+      const int next = open_in(current.get(), path.substr(start, end - start));
       if (next < 0) {
         const int error = errno;
         current.Reset(-1);
@@ -82,6 +88,13 @@ int OpenFolderByNames(const std::string& folder) {
     start = end + 1;
   }
   return current.Release();
+}
+
+// Opens the folder `folder` by walking it (see WalkFolders).
+int OpenFolderByNames(const std::string& folder) {
+  return WalkFolders(folder, [](int parent, const std::string& name) {
+    return ::openat(parent, name.c_str(), kFolderFlags);
+  });
 }
 
 // A file by its folder, opened, and its own name in it. Every operation on the file goes through
@@ -337,34 +350,22 @@ void SetBeforeRenameHookForTesting(std::function<void(const std::string& tempora
 }
 
 void CreateFolders(const std::string& path, unsigned mode) {
-  // One name at a time, each relative to the folder before: a path past the system's limit on a
-  // whole path is created as any other. Links to folders are followed, as in any path.
-  FileDescriptor current(::open(!path.empty() && path.front() == '/' ? "/" : ".", kFolderFlags));
-  std::size_t start = 0;
-  while (current.get() >= 0 && start < path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos)
-      end = path.size();
-    if (end > start) {
-      const std::string name = path.substr(start, end - start);
-      int next = ::openat(current.get(), name.c_str(), kFolderFlags);
-      if (next < 0 && errno == ENOENT) {
-        if (::mkdirat(current.get(), name.c_str(), static_cast<mode_t>(mode)) != 0 &&
-            errno != EEXIST)
-          throw FileError(path, SystemReason(errno));
-        // The new folder's name is durable once its parent is synced; the files later renamed
-        // into it are synced with it in turn.
-        if (const int sync_error = SyncFolder(current.get()))
-          throw FileError(path, SystemReason(sync_error));
-        next = ::openat(current.get(), name.c_str(), kFolderFlags);
-      }
-      if (next < 0)
+  // Walked one name at a time (see WalkFolders): a path past the system's limit on a whole path
+  // is created as any other.
+  const FileDescriptor last(WalkFolders(path, [&](int parent, const std::string& name) {
+    int next = ::openat(parent, name.c_str(), kFolderFlags);
+    if (next < 0 && errno == ENOENT) {
+      if (::mkdirat(parent, name.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
         throw FileError(path, SystemReason(errno));
-      current.Reset(next);
+      // The new folder's name is durable once its parent is synced; the files later renamed
+      // into it are synced with it in turn.
+      if (const int sync_error = SyncFolder(parent))
+        throw FileError(path, SystemReason(sync_error));
+      next = ::openat(parent, name.c_str(), kFolderFlags);
     }
-    start = end + 1;
-  }
-  if (current.get() < 0)
+    return next;
+  }));
+  if (last.get() < 0)
     throw FileError(path, SystemReason(errno));
 }
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QString>
@@ -25,22 +29,58 @@ inline QString FromU16(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
-// Calls `visit` with each line of `text` and whether a line break (CR LF, lone CR or lone LF)
-// ends it; the part after the last break comes last, possibly empty.
+// Calls `visit` with each line of `text` and the line break that ends it (CR LF, a lone CR or a
+// lone LF); the part after the last break comes last, possibly empty, with an empty break.
 template <typename Visit>
-void ForEachLine(QStringView text, Visit&& visit) {
+void ForEachLineAndBreak(QStringView text, Visit&& visit) {
   const qsizetype n = text.size();
   qsizetype start = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text[i];
     if (c != u'\r' && c != u'\n')
       continue;
-    visit(text.sliced(start, i - start), true);
-    if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-      ++i;
+    const qsizetype break_length = c == u'\r' && i + 1 < n && text[i + 1] == u'\n' ? 2 : 1;
+    visit(text.sliced(start, i - start), text.sliced(i, break_length));
+    i += break_length - 1;
     start = i + 1;
   }
-  visit(text.sliced(start), false);
+  visit(text.sliced(start), QStringView());
+}
+
+// As ForEachLineAndBreak, telling only whether a line break ends the line.
+template <typename Visit>
+void ForEachLine(QStringView text, Visit&& visit) {
+  ForEachLineAndBreak(
+      text, [&](QStringView line, QStringView line_break) { visit(line, !line_break.isEmpty()); });
+}
+
+// `text` with every line break (CR LF, a lone CR or a lone LF) written as `line_break`. A text
+// whose breaks are all `line_break` already (one without any, too) is returned shared, not copied.
+inline QString WithLineBreaks(const QString& text, QStringView line_break) {
+  bool all_alike = true;
+  ForEachLineAndBreak(text, [&](QStringView, QStringView found) {
+    all_alike = all_alike && (found.isEmpty() || found == line_break);
+  });
+  if (all_alike)
+    return text;
+  QString out;
+  out.reserve(text.size() + text.size() / 16);
+  ForEachLineAndBreak(text, [&](QStringView line, QStringView found) {
+    out.append(line);
+    if (!found.isEmpty())
+      out.append(line_break);
+  });
+  return out;
+}
+
+// `text`, whose line breaks are LF alone (the text box's own), with each LF written as CR LF; any
+// CR stays as it is. A text without LF is returned shared, not copied.
+inline QString LfAsCrLf(const QString& text) {
+  if (!text.contains(u'\n'))
+    return text;
+  QString out = text;
+  out.replace(u'\n', QStringLiteral("\r\n"));
+  return out;
 }
 
 // A path's bytes as a Qt string and back, losing nothing (see DecodePath): unlike

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fuzzer's bytes choose a box (the spin box or the number box), a text and a caret, then a
 // sequence of questions a screen reader may put to the box's accessible text, value and actions:
 // a unit before, at or after an offset for every boundary, attribute runs, character extents,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing a key into any existing settings file, then reading it, gives the value back; every
 // other line of a cleanly decodable file stays as it was.
 #include <QCoreApplication>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading a stored list ends on every input, and ExtractBetween returns a part of its text that
 // lies between its markers.
 #include <cstdint>

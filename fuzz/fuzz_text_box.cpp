@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fuzzer's bytes choose a key sequence (with the program's writes between the keys), typed
 // into our text box and into QPlainTextEdit side by side, offscreen; the same driver as the
 // differential test. A difference other than the listed ones prints the shrunk sequence and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The walk read from any text: accepted numbers are the leading pieces and lie in 1 .. 36, the
 // balance moves by one per number in its colour's direction, what stopped the reading is the
 // next piece, and reading the written-back text never reports the removed piece again. The walk

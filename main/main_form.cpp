@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "main/main_form.h"
 
 #include <QCloseEvent>
@@ -14,6 +18,7 @@
 #include "base/qt_text.h"
 #include "main/app_icon.h"
 #include "main/walk_text.h"
+#include "tarvelon_version.h"
 #include "uAccessory/uAccessory.h"
 #include "ui/announcement.h"
 #include "ui/design_font.h"
@@ -244,7 +249,7 @@ void TmainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TmainForm::FormCreate() {
-  setWindowTitle(QStringLiteral("Tarvelon ver. 0.1"));
+  setWindowTitle(QStringLiteral("Tarvelon ver. " TARVELON_VERSION));
   ui::ProcessMessages();
   no_writable_folder_ = !SayNoWritableFolder();
   // The user's own state, or until there is one the defaults shipped beside the program.

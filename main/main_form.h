@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <memory>
@@ -47,7 +51,9 @@ class TmainForm : public ui::TForm {
   // Restores the state. When no folder takes the program's files (see SayNoWritableFolder), it
   // says so first, once.
   void FormCreate();
-  // Saves the state; returns true. A save that fails throws, and the close is abandoned. A copy
+  // Saves the state and always returns true: a save that fails throws instead of returning. The
+  // callers decide what a throw means: closeEvent runs this guarded and keeps the window open when
+  // it throws; the end of a session and the loss of the display catch it and report it. A copy
   // kept beside a file not read at start is said on the error stream (see SaveFormsState).
   bool FormClose();
   void Numbers_MemoKeyDown(int& key, Qt::KeyboardModifiers shift);

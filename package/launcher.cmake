@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs at install time, from cmake --install and from CPack: writes the launcher for the prefix
 # being installed into, which `cmake --install --prefix` may choose long after configuring, then
 # installs it like any other file (so it is in install_manifest.txt and honours DESTDIR).

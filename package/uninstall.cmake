@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # `make uninstall`: removes every file that the last `cmake --install` from a build folder put
 # under $DESTDIR$PREFIX, as listed in that folder's install_manifest.txt, and then the program's
 # own folders (those named tarvelon) when nothing else is left in them, so that what the program

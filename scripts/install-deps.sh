@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what the build and the tests need, only what is missing.
 #   install-deps.sh              everything: the program, the tests, the icons and the validators
 #   install-deps.sh --program    only what configuring and building the program needs
@@ -15,10 +20,11 @@ program_packages="cmake make g++ qt6-base-dev qt6-base-private-dev qt6-translati
 # dpkg-shlibdeps, dpkg-buildflags and file, which CPack uses to find the program's libraries.
 package_tools="dpkg-dev file"
 # orca and speech-dispatcher: the screen reader's test, which writes down what Orca says.
+# reuse: `make test` checks every file's copyright and licence with `reuse lint`.
 test_packages="fonts-dejavu-core xvfb xdotool python3 python3-xlib python3-gi gir1.2-atspi-2.0 dbus at-spi2-core
   orca speech-dispatcher
   desktop-file-utils appstream
-  man-db sway wtype grim wayvnc qt6-wayland qt6ct lintian strace $package_tools"
+  man-db sway wtype grim wayvnc qt6-wayland qt6ct lintian strace reuse $package_tools"
 
 only_program=false
 only_package=false
@@ -118,6 +124,7 @@ check_tools() {
   has desktop-file-validate || miss "desktop-file-validate (desktop-file-utils), for the install test"
   has appstreamcli || miss "appstreamcli (AppStream), for the install test"
   has lintian || miss "lintian, for the package test"
+  has reuse || miss "reuse, for the check of every file's copyright and licence"
   has man || miss "man (man-db), for the install test"
   for tool in sway wtype grim wayvnc; do
     has $tool || miss "$tool, for the end-to-end run on Wayland"

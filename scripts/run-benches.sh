@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs every benchmark program built into <build>/bench and prints their figures.
 set -e
 dir="${1:-build}/bench"

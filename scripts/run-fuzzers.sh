@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs every fuzz target built into <build>/fuzz for <seconds> each, starting from the seed
 # corpus kept in fuzz/corpus/<target>. New inputs go to a scratch folder, never into the repo.
 # Prints each target's executions per second; fails on the first target that finds a fault.

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Makes the README's screenshots: the program on a private Xvfb, a walk typed in, Enter pressed.
 
 Usage: screenshot.py PROGRAM OUTPUT.png [PALETTE]

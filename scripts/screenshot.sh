@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the README's screenshots: the built program on its own Xvfb (never the desktop's
 # display), a walk of sixty spins typed into the number box and Enter pressed.
 # Usage: scripts/screenshot.sh [PROGRAM] [OUTPUT] [PALETTE]

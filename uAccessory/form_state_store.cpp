@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "uAccessory/form_state_store.h"
 
 #include <QFileInfo>
@@ -264,6 +268,9 @@ void LoadFormsState(const QString& file_name) {
     MarkUnreadAtStart(file_name);
     settings_exist = false;
     profile.BeginEmptyBatch();
+  } else {
+    // Parsed once for the whole restore; every key is looked up in it.
+    profile.HoldReading();
   }
   for (ui::TForm* form : forms) {
     StoreContext context{profile, form->Name(), raw, settings_exist, FolderOf(file_name)};

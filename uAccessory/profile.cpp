@@ -1,8 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "uAccessory/profile.h"
 
 #include <QFile>
 #include <QLocale>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,14 +38,7 @@ QStringView TrimBlanks(QStringView text) {
 // A line break inside a written name or value would start a new line in the file; it is written
 // as one space instead (CR LF counts as one break).
 QString OnOneLine(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  base::ForEachLine(text, [&](QStringView line, bool ends_with_break) {
-    out += line;
-    if (ends_with_break)
-      out += u' ';
-  });
-  return out;
+  return base::WithLineBreaks(text, u" ");
 }
 
 QString Unquoted(QStringView value) {
@@ -60,6 +58,8 @@ struct FileLine {
   bool HasEnding() const { return end > content_end; }
 };
 
+}  // namespace
+
 // The file as read, split into lines without decoding the unchanged ones twice, so a write can
 // copy every untouched line's bytes exactly.
 struct ProfileImage {
@@ -73,6 +73,8 @@ struct ProfileImage {
   std::string LineBreak() const { return Encode(QStringLiteral("\r\n")); }
   bool EndsWithoutLineBreak() const { return !lines.empty() && !lines.back().HasEnding(); }
 };
+
+namespace {
 
 // Line breaks are CR LF, LF or a lone CR, found per code unit of the file's encoding; in UTF-8
 // the bytes 0D and 0A never occur inside a multi-byte character. The lines are found over the
@@ -112,11 +114,12 @@ std::vector<FileLine> FindLinesInBytes(const std::string& bytes, std::size_t sta
   return lines;
 }
 
-// The image of a file's bytes, or nothing when there is no file.
-std::optional<ProfileImage> ImageOf(std::optional<std::string> bytes) {
+// The image of a file's bytes, or nullptr when there is no file.
+std::shared_ptr<const ProfileImage> ImageOf(std::optional<std::string> bytes) {
   if (!bytes)
-    return std::nullopt;
-  ProfileImage image;
+    return nullptr;
+  auto made = std::make_shared<ProfileImage>();
+  ProfileImage& image = *made;
   image.bytes = std::move(*bytes);
   const base::EncodingMark mark = base::DetectEncoding(image.bytes);
   image.encoding = mark.encoding;
@@ -128,12 +131,7 @@ std::optional<ProfileImage> ImageOf(std::optional<std::string> bytes) {
     image.bytes += base::EncodeText(u"\uFFFD", mark.encoding);
   }
   image.lines = FindLinesInBytes(image.bytes, mark.mark_size, mark.encoding);
-  return image;
-}
-
-// The file's image, or nothing when it does not exist. Throws base::FileError.
-std::optional<ProfileImage> Load(const QString& path) {
-  return ImageOf(base::ReadWholeFile(LocalPath(path)));
+  return made;
 }
 
 // Where a section and a key stand: line indexes, -1 when absent.
@@ -241,18 +239,25 @@ QString LongTimeFormat() {
   return out;
 }
 
+TProfileFile::Image TProfileFile::ImageToRead() const {
+  if (batch_)
+    return ImageOf(batch_->bytes);
+  if (held_)
+    return *held_;
+  try {
+    return ImageOf(base::ReadWholeFile(LocalPath(path_)));
+  } catch (const base::FileError& error) {
+    throw CannotOpen(path_, error);
+  }
+}
+
+TProfileFile::Image TProfileFile::ImageToWrite() const {
+  return batch_ || held_ ? ImageToRead() : ImageOf(ReadForWriting(path_));
+}
+
 QString TProfileFile::ReadString(const QString& section, const QString& key,
                                  const QString& default_value) const {
-  std::optional<ProfileImage> image;
-  if (batch_) {
-    image = ImageOf(batch_->bytes);
-  } else {
-    try {
-      image = Load(path_);
-    } catch (const base::FileError& error) {
-      throw CannotOpen(path_, error);
-    }
-  }
+  const Image image = ImageToRead();
   if (!image)
     return default_value;
   const Location location = Locate(*image, section, key);
@@ -265,7 +270,7 @@ void TProfileFile::WriteString(const QString& section, const QString& key, const
   const QString section_name = OnOneLine(TrimBlanks(section).toString());
   const QString key_name = OnOneLine(TrimBlanks(key).toString());
   const QString written_value = OnOneLine(value);
-  const std::optional<ProfileImage> image = ImageOf(CurrentBytes());
+  const Image image = ImageToWrite();
   if (!image) {
     // A new file: UTF-8 without a mark, CR LF.
     const QString text = u'[' + section_name + QStringLiteral("]\r\n") + key_name + u'=' +
@@ -307,7 +312,7 @@ void TProfileFile::EraseSection(const QString& section) {
 
 void TProfileFile::EraseSection(const QString& section,
                                 const std::function<bool(QStringView key)>& keep) {
-  const std::optional<ProfileImage> image = ImageOf(CurrentBytes());
+  const Image image = ImageToWrite();
   if (!image)
     return;
   const Location location = Locate(*image, section, QStringView());
@@ -346,11 +351,17 @@ void TProfileFile::BeginEmptyBatch() {
   batch_ = Batch{};
 }
 
+void TProfileFile::HoldReading() {
+  held_.reset();
+  held_ = ImageToRead();
+}
+
 std::optional<std::string> TProfileFile::TakeBatch() {
   std::optional<std::string> changed;
   if (batch_ && batch_->changed && batch_->bytes != batch_->original)
     changed = std::move(batch_->bytes);
   batch_.reset();
+  held_.reset();
   path_.clear();
   return changed;
 }
@@ -365,13 +376,11 @@ void WriteProfileBytes(const QString& path, const std::string& bytes) {
   Replace(path, bytes);
 }
 
-std::optional<std::string> TProfileFile::CurrentBytes() const {
-  return batch_ ? batch_->bytes : ReadForWriting(path_);
-}
-
 void TProfileFile::Store(const std::string& bytes) {
   if (!batch_) {
     Replace(path_, bytes);
+    if (held_)
+      held_ = ImageOf(bytes);
     return;
   }
   batch_->bytes = bytes;

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QString>
@@ -5,16 +9,20 @@
 #include <QTime>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+struct ProfileImage;
 
 // The profile file `settings.dat`: sections "[name]" holding lines "key=value".
 //
 // Every call reads the file afresh or rewrites it; nothing is cached between calls, so the file
-// on disk is always the truth (outside a batch, see BeginBatch). A write keeps every line it does
-// not change byte for byte (other sections, comments, blank lines, foreign text, line endings, the
-// encoding and its byte-order mark) and replaces the file atomically: a failed write leaves the old
-// file as it was and raises "Unable to write to <path>".
+// on disk is always the truth (outside a batch, see BeginBatch, and a held reading, see
+// HoldReading). A write keeps every line it does not change byte for byte (other sections,
+// comments, blank lines, foreign text, line endings, the encoding and its byte-order mark) and
+// replaces the file atomically: a failed write leaves the old file as it was and raises "Unable
+// to write to <path>".
 //
 // Reading: names match without regard to case and are trimmed of spaces and tabs; only the
 // first section of a name and the first matching key in it count; one pair of enclosing quotes
@@ -37,6 +45,11 @@ class TProfileFile {
   // As BeginBatch, but as if the file did not exist: the file is never read, and Close or
   // TakeBatch hand over a whole new file when anything was written.
   void BeginEmptyBatch();
+  // Reads and parses the file once now; from here to Close, reads look their keys up in it and
+  // writes start from it, so a restore of many keys parses the file once rather than once per
+  // key. Writes still replace the file at once, and the layer goes on from the bytes it wrote.
+  // Raises as a read does ("Cannot open file ...").
+  void HoldReading();
   // Ends the batch as Close does, but hands over what Close would write instead of writing it:
   // the file's new bytes, or nothing when they are the bytes it began with (or no batch is
   // open). WriteProfileBytes writes them later, on any thread.
@@ -82,11 +95,19 @@ class TProfileFile {
     std::optional<std::string> original;  // as read when the batch began
     bool changed = false;
   };
-  std::optional<std::string> CurrentBytes() const;
+  // The file parsed into lines (ProfileImage in profile.cpp); nullptr stands for no file.
+  using Image = std::shared_ptr<const ProfileImage>;
+  // The file as the next read sees it: the batch's bytes, the held reading, or the file read now
+  // (a failure raised as a read's).
+  Image ImageToRead() const;
+  // The same for a write, whose failure to read raises as a write's.
+  Image ImageToWrite() const;
   void Store(const std::string& bytes);
 
   QString path_;
   std::optional<Batch> batch_;
+  // The file as HoldReading parsed it, and as the writes since left it.
+  std::optional<Image> held_;
 };
 
 // Replaces the profile file `path` by `bytes` (a batch's, see TakeBatch), atomically and durably;

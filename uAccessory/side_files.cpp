@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "uAccessory/side_files.h"
 
 #include <QFile>
@@ -137,8 +141,7 @@ char* MemoPieceUtf8(std::u16string_view text, std::size_t begin, std::size_t end
 
 // As MemoPieceUtf8 for any encoding, through the general encoder a line at a time.
 void AppendMemoPiece(std::u16string_view text, std::size_t begin, std::size_t end,
-                     base::TextEncoding encoding, const std::string& line_break,
-                     std::string& out) {
+                     base::TextEncoding encoding, const std::string& line_break, std::string& out) {
   std::size_t run = begin;
   for (std::size_t i = begin; i < end; ++i) {
     if (text[i] != u'\r' && text[i] != u'\n')
@@ -205,17 +208,7 @@ void WriteSideFile(const QString& path, const QString& text, SideFileEncoding en
 }
 
 QString WithCrLf(const QString& text) {
-  // A text without line breaks is its own result, shared rather than copied.
-  if (!text.contains(u'\n') && !text.contains(u'\r'))
-    return text;
-  QString out;
-  out.reserve(text.size() + text.size() / 16);
-  base::ForEachLine(text, [&](QStringView line, bool ends_with_break) {
-    out.append(line);
-    if (ends_with_break)
-      out.append(QStringLiteral("\r\n"));
-  });
-  return out;
+  return base::WithLineBreaks(text, u"\r\n");
 }
 
 QStringList SplitTextIntoLines(const QString& text) {

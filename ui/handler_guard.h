@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <exception>
@@ -15,8 +19,9 @@ namespace ui {
 // handler guard surrounds: the widgets' own overrides (keyPressEvent, paintEvent, resizeEvent)
 // and any connected slot; Qt's event loop must never be left by an exception. The main window
 // guards FormCreate and FormClose itself: FormCreate runs in its constructor, before the event
-// loop, where no event is being delivered, and FormClose decides whether the window may close,
-// which a failure must answer with "no" rather than leave the close event's default (accept).
+// loop, where no event is being delivered, and a FormClose that throws (a failed save) must keep
+// the window open, so closeEvent answers the throw with "no" rather than leave the close event's
+// default (accept).
 
 // Runs an event handler so that an exception it throws reaches the error report and the event
 // loop goes on. Returns false when the handler failed.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints how long the chart takes to repaint with many points and many zero lines, and to take
 // new zero lines, at the main window's size.
 #include <QApplication>
@@ -5,12 +9,13 @@
 #include <QImage>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
 
+#include "main/walk_text.h"
+#include "median_ms.h"
 #include "ui/chart/chart.h"
 
 namespace {
@@ -18,16 +23,9 @@ namespace {
 constexpr int kWidth = 1021;
 constexpr int kHeight = 431;
 constexpr int kFrames = 41;
-constexpr ui::TColor kRed = 0x0000FF;
-constexpr ui::TColor kBlack = 0x000000;
 
 double Milliseconds(const QElapsedTimer& timer) {
   return timer.nsecsElapsed() / 1e6;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // A random walk of red and black points, as a rebuild adds them.
@@ -37,7 +35,7 @@ void FillWalk(ui::TPointSeries& series, int points, std::mt19937& random) {
   for (int x = 0; x < points; ++x) {
     const bool red = random() % 2 == 0;
     y += red ? 1 : -1;
-    series.AddXY(x, y, {}, red ? kRed : kBlack);
+    series.AddXY(x, y, {}, red ? kRedColor : kBlackColor);
   }
 }
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole window at 10 thousand, 1 million and 10 million saved numbers, as a person meets it:
 // each size in a fresh process of its own, the program's files in a folder of their own, the
 // saves while running on as the program has them. Every timed case includes the window's layout

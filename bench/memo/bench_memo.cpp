@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The number box at long lists: our TMemo in the main window beside a bare QPlainTextEdit set up
 // the same way (814 x 82, word wrap, scroll bar always on), at 10,000, 100,000 and 1,000,000
 // numbers. Every timed case includes the box's layout and paint (a repaint after the event):

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The message box for the two longest messages a user can cause: a bad piece that is one word of
 // a million characters, and a column of 100,000 numbers pasted one per line (one piece, so the
 // message shows all of it). For each: the time from building the box to its first paint on the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One save of the main window's state with 1,000,000 and 10,000,000 numbers in its number box, in
 // the two halves the saves while running split it into:
 //   ui ms     TakeFormsState, on the user-interface thread: gathers the settings and shares the

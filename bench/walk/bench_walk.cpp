@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Wall time of a rebuild (a click on the button) and of an Enter in the number box, with long
 // lists of numbers, on the real window under whatever platform QT_QPA_PLATFORM names.
 #include <QElapsedTimer>

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Where the walk's markers must stand on the screen, and what the screen shows there.
 
 Mirrors the chart's pixel mapping: the plot area is the chart less margins of 60 (left), 44 (top),

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A screen reader on a private desktop, with every word it says written down.
 
 Runs speech-dispatcher with an output module that writes instead of sounding: its generic module,

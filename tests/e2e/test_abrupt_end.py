@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """End-to-end run of the hard ways the program can end, and of what its saves leave on the disk.
 
 Usage: test_abrupt_end.py [--wayland] PROGRAM

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """End-to-end run of the program in a real X server, driven like a person would drive it.
 
 Usage: test_e2e.py [--session-bus] PROGRAM

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """What a screen reader says of the program, step by step, driven by the keyboard alone.
 
 Usage: test_orca.py PROGRAM

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The chart on a real X server under a dark and a high-contrast desktop palette.
 
 Usage: test_palettes.py PROGRAM

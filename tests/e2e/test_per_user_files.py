@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Where the program keeps its files, run by an ordinary user on a private Xvfb.
 
 Usage: test_per_user_files.py PROGRAM

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A private headless Wayland desktop for driving the program as a person would.
 
 Starts sway with its headless backend, runs the program on it with Qt's wayland platform, types

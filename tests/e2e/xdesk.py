@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A private X desktop for driving the program as a person would.
 
 Starts its own Xvfb on a free display, runs the program on it with the real xcb platform, sends

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """`make install` into a staging folder, as a packager or a user would run it, then uninstall.
 
 Installs with a DESTDIR and a PREFIX whose path holds a space, double quotes and a percent sign,

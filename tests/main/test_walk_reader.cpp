@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The walk read again from where the list changed (TWalkReader, and the window's rebuild that
 // uses it) against the whole reading (ReadWalk): seeded random edits of long lists, each followed
 // by a rebuild, must leave the same points, message and written-back text as reading the whole

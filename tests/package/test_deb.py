@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """`make deb`, the package checked as Debian checks packages, then its program run from it.
 
 Builds the package into a folder of the build, runs lintian on it (no error, no warning), checks

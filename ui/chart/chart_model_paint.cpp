@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The model's side of drawing: the series in list order, the zero lines through their visible
 // pieces so that a frame costs what is on the screen, however many lines were ever added.
 #include "ui/chart/chart_model.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/kinds/memo.h"
 
 #include <QKeyEvent>
@@ -14,16 +18,7 @@ namespace {
 // The box's own text has one '\n' per line break; a text without CR is one already and is
 // shared, not copied.
 QString ToBoxText(const QString& text) {
-  if (!text.contains(u'\r'))
-    return text;
-  QString raw;
-  raw.reserve(text.size());
-  base::ForEachLine(text, [&](QStringView line, bool ends_with_break) {
-    raw.append(line);
-    if (ends_with_break)
-      raw.append(u'\n');
-  });
-  return raw;
+  return base::WithLineBreaks(text, u"\n");
 }
 
 }  // namespace
@@ -34,11 +29,10 @@ TMemo::TMemo(QWidget* parent) : TTextBox(parent) {
 }
 
 QString TMemo::Text() const {
+  // The count of line breaks is kept as the text changes: a text without one is shared at once.
   if (Buffer().LineBreaks() == 0)
     return PlainText();
-  QString text = PlainText();
-  text.replace(u'\n', QStringLiteral("\r\n"));
-  return text;
+  return base::LfAsCrLf(PlainText());
 }
 
 void TMemo::SetText(const QString& text) {

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QTextEdit>
@@ -8,9 +12,10 @@
 
 namespace ui {
 
-// A multi-line text box (a TTextBox: word wrap at spaces and inside long words, its cost per
-// edit independent of the text's length). Its text is exchanged with line breaks as CR LF; a new
-// text edits only the part of the contents it changes, so long lists stay fast to update.
+// A multi-line text box (a TTextBox: word wrap at spaces and inside long words, an edit wrapping
+// and shaping only the lines near it, copying what follows). Its text is exchanged with line breaks
+// as CR LF; a new text edits only the part of the contents it changes, so long lists stay fast to
+// update.
 class TMemo : public TTextBox {
  public:
   explicit TMemo(QWidget* parent = nullptr);

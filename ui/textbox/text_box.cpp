@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/textbox/text_box.h"
 
 #include <QAccessible>
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/qt_text.h"
 #include "ui/textbox/text_box_accessible.h"
 
 namespace ui {
@@ -142,9 +147,7 @@ void TTextBox::cut() {
 }
 
 QString TTextBox::FromOutside(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\r', u'\n');
-  return text;
+  return base::WithLineBreaks(text, u"\n");
 }
 
 void TTextBox::paste() {

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -16,12 +20,14 @@ class QTextLayout;
 
 namespace ui {
 
-// A plain multi-line text box whose cost per edit does not grow with the text.
+// A plain multi-line text box that neither wraps nor shapes the whole text again on an edit.
 //
 // QPlainTextEdit lays out and shapes a whole paragraph again on every edit, and a list of numbers
 // is one paragraph: at a million numbers one typed character costs over half a second. This box
 // keeps the text as one string, wraps it into display lines incrementally (TTextWrap) and shapes
-// only the lines in view, one QTextLayout each, kept while their text is unchanged.
+// only the lines in view, one QTextLayout each, kept while their text is unchanged. An edit still
+// costs time proportional to what follows it, but only in cheap copies: the string moves the
+// characters after the edit, and the wrap shifts the start of every later display line.
 //
 // Line breaks are '\n'. The vertical scroll bar moves by display lines. Words wrap at spaces and
 // anywhere inside a word longer than the line. Editing: the caret keys with and without Shift,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The text box's keyboard: editing keys and shortcuts, the caret's blink while it has the focus,
 // and input methods (dead keys, compose, pre-edit text).
 #include "ui/textbox/text_box.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The text box's mouse: selecting by pressing, dragging and double-clicking, the X11 selection,
 // drag and drop of text, and the context menu.
 #include "ui/textbox/text_box.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The points of a series, kept small for a walk and in general columns otherwise, against a plain
 // list of (x, y, colour) in ascending x: seeded random adds, walk fills, cuts and clears must
 // give the same points, extremes and visible ranges either way.

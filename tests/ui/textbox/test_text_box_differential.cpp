@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tarvelon developers <maintainers@tarvelon.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Our multi-line text box against QPlainTextEdit: seeded random key sequences, with the
 // program's own writes of the text in between, must leave both with the same text, caret,
 // anchor, undo and redo, and clipboard after every step (text_box_differential.h). A sequence
