@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/file_replacement.h"
@@ -254,10 +257,14 @@ void LoadFormsState(const QString& file_name) {
   bool settings_exist = base::FileExists(LocalPath(file_name));
   const std::vector<ui::TForm*> forms = ui::ApplicationForms();
   MarkNotRestored(forms);
+  // The file is read once: its lines for the keys, its raw text for the stored lists.
+  std::optional<std::string> bytes;
   QString raw;
   std::exception_ptr unread_settings;
   try {
-    raw = ReadRawSettingsText(file_name);
+    bytes = ReadSideFileBytes(file_name);
+    if (bytes)
+      raw = RawSettingsText(*bytes);
   } catch (const std::runtime_error&) {
     unread_settings = std::current_exception();
   }
@@ -270,7 +277,7 @@ void LoadFormsState(const QString& file_name) {
     profile.BeginEmptyBatch();
   } else {
     // Parsed once for the whole restore; every key is looked up in it.
-    profile.HoldReading();
+    profile.HoldReading(std::move(bytes));
   }
   for (ui::TForm* form : forms) {
     StoreContext context{profile, form->Name(), raw, settings_exist, FolderOf(file_name)};

@@ -356,6 +356,10 @@ void TProfileFile::HoldReading() {
   held_ = ImageToRead();
 }
 
+void TProfileFile::HoldReading(std::optional<std::string> bytes) {
+  held_ = ImageOf(std::move(bytes));
+}
+
 std::optional<std::string> TProfileFile::TakeBatch() {
   std::optional<std::string> changed;
   if (batch_ && batch_->changed && batch_->bytes != batch_->original)

@@ -50,6 +50,9 @@ class TProfileFile {
   // key. Writes still replace the file at once, and the layer goes on from the bytes it wrote.
   // Raises as a read does ("Cannot open file ...").
   void HoldReading();
+  // The same with the file's bytes read already (nothing for a missing file), so that a restore
+  // reads the file once for the keys and the stored lists together.
+  void HoldReading(std::optional<std::string> bytes);
   // Ends the batch as Close does, but hands over what Close would write instead of writing it:
   // the file's new bytes, or nothing when they are the bytes it began with (or no batch is
   // open). WriteProfileBytes writes them later, on any thread.

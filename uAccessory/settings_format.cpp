@@ -43,8 +43,12 @@ std::optional<QStringView> FindItemsValue(const QString& text, const QString& se
 }  // namespace
 
 QString ReadRawSettingsText(const QString& settings_path) {
-  const std::optional<SideFileText> file = ReadSideFile(settings_path);
-  return file ? JoinLines(SplitTextIntoLines(file->text)) : QString();
+  const std::optional<std::string> bytes = ReadSideFileBytes(settings_path);
+  return bytes ? RawSettingsText(*bytes) : QString();
+}
+
+QString RawSettingsText(std::string_view settings_bytes) {
+  return JoinLines(SplitTextIntoLines(DecodeSideFile(settings_bytes).text));
 }
 
 QString ExtractBetween(const QString& text, const QString& start_marker,

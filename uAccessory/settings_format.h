@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string_view>
 
 // The text forms of lists stored in `settings.dat`.
 //
@@ -21,6 +22,8 @@
 // looking up stored lists; empty when the file is missing. "Cannot open file ..." when it exists
 // but cannot be read.
 QString ReadRawSettingsText(const QString& settings_path);
+// The same from the file's bytes, read already.
+QString RawSettingsText(std::string_view settings_bytes);
 
 // One stored entry; `checked` only means something in a check list.
 struct StoredListItem {

@@ -62,26 +62,33 @@ bool IsAscii(std::string_view bytes) {
 
 }  // namespace
 
-std::optional<SideFileText> ReadSideFile(const QString& path) {
-  std::optional<std::string> bytes;
+std::optional<std::string> ReadSideFileBytes(const QString& path) {
   try {
-    bytes = base::ReadWholeFile(LocalPath(path));
+    return base::ReadWholeFile(LocalPath(path));
   } catch (const base::FileError& error) {
     throw CannotOpen(path, error);
   }
-  if (!bytes)
-    return std::nullopt;
+}
+
+SideFileText DecodeSideFile(std::string_view bytes) {
   // A list of numbers is plain ASCII: it becomes the text at once, without the decoder's UTF-16
   // string and a copy of it, which cost a few hundred megabytes at ten million numbers.
-  const base::EncodingMark mark = base::DetectEncoding(*bytes);
-  const std::string_view body = std::string_view(*bytes).substr(mark.mark_size);
+  const base::EncodingMark mark = base::DetectEncoding(bytes);
+  const std::string_view body = bytes.substr(mark.mark_size);
   if (mark.encoding == base::TextEncoding::kUtf8 && IsAscii(body)) {
     return SideFileText{QString::fromLatin1(body.data(), static_cast<qsizetype>(body.size())),
                         {mark.encoding, mark.mark_size > 0, false}};
   }
-  base::DecodedText decoded = base::DecodeWithMark(*bytes);
+  base::DecodedText decoded = base::DecodeWithMark(bytes);
   return SideFileText{base::FromU16(decoded.text),
                       {decoded.encoding, decoded.has_mark, decoded.undecodable}};
+}
+
+std::optional<SideFileText> ReadSideFile(const QString& path) {
+  const std::optional<std::string> bytes = ReadSideFileBytes(path);
+  if (!bytes)
+    return std::nullopt;
+  return DecodeSideFile(*bytes);
 }
 
 QString OriginalPathFor(const QString& path) {

@@ -48,6 +48,10 @@ struct SideFileText {
   SideFileEncoding encoding;
 };
 std::optional<SideFileText> ReadSideFile(const QString& path);
+// The two halves of ReadSideFile: the file's bytes, nothing when it is missing ("Cannot open
+// file ..." when it exists but cannot be read), and their decoded text.
+std::optional<std::string> ReadSideFileBytes(const QString& path);
+SideFileText DecodeSideFile(std::string_view bytes);
 // Replaces the file by `text` in `encoding`, its mark first when it has one (or when the text
 // begins with U+FEFF, which would otherwise be read back as a mark). With `keep_original`, the
 // old file is kept first beside it, ".orig" appended, unless a file is there already: that one is
