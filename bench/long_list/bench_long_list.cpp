@@ -17,7 +17,6 @@
 // Before each Enter the saves of the last one have settled, so that a save's worker does not
 // share the two cores with the timing; bench_save has the costs of the saves themselves.
 // `bench_long_list --child <count>` is the run of one size.
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -29,6 +28,7 @@
 #include "main/main_form.h"
 #include "median_ms.h"
 #include "numbers.h"
+#include "peak_rss.h"
 #include "program_folder_fixture.h"
 #include "show_main_window.h"
 #include "test_files.h"
@@ -39,19 +39,6 @@ namespace {
 
 constexpr int kSizes[] = {10000, 1000000, 10000000};
 constexpr int kRuns = 7;
-
-// The process's peak resident memory, from /proc: getrusage's maximum would carry over the
-// parent's peak across the fork and exec of a child run.
-double PeakRssMb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return -1;
-}
 
 void Settle(const TmainForm& form) {
   TBackgroundSave* saves = form.SavingWhileRunning();
@@ -101,25 +88,21 @@ int Child(int count) {
   });
   // The first Enter leaves the list ending with the space every Enter appends.
   Key(*form, Qt::Key_Return);
-  const double enter = MedianMs(
-      kRuns,
-      [&] {
-        Settle(*form);
-        at_end();
-        QTest::keyClicks(memo, QStringLiteral("7"));
-        QCoreApplication::processEvents();
-      },
-      [&] { Key(*form, Qt::Key_Return); });
-  const double front = MedianMs(
-      kRuns,
-      [&] {
-        Settle(*form);
-        at_front();
-        QTest::keyClicks(memo, QStringLiteral("7 "));
-        at_end();
-        QCoreApplication::processEvents();
-      },
-      [&] { Key(*form, Qt::Key_Return); });
+  // Enter after `typed` was typed at a place `place` puts the caret, the caret then at the end.
+  const auto enter_after = [&](auto place, const QString& typed) {
+    return MedianMs(
+        kRuns,
+        [&] {
+          Settle(*form);
+          place();
+          QTest::keyClicks(memo, typed);
+          at_end();
+          QCoreApplication::processEvents();
+        },
+        [&] { Key(*form, Qt::Key_Return); });
+  };
+  const double enter = enter_after(at_end, QStringLiteral("7"));
+  const double front = enter_after(at_front, QStringLiteral("7 "));
   if (form->Series1->Count() != count + 2 * kRuns)
     std::fprintf(stderr, "unexpected point count %d after the Enters\n", form->Series1->Count());
   const double frame = MedianMs(kRuns, [&] { form->Chart1->repaint(); });

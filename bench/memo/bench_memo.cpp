@@ -33,7 +33,6 @@
 // `bench_memo --start ours|bare <count>` is the child run of one start-up; `bench_memo --ours
 // <count>` times only our box at one size, for a profiler.
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -49,6 +48,7 @@
 #include "main/main_form.h"
 #include "median_ms.h"
 #include "numbers.h"
+#include "peak_rss.h"
 #include "program_folder_fixture.h"
 #include "recording_services.h"
 #include "show_main_window.h"
@@ -71,19 +71,6 @@ int RunsFor(int count) {
 // for a pause and two saves: few runs there keep the whole program within two minutes.
 int SavingRunsFor(int count) {
   return count >= 10000000 ? 5 : 9;
-}
-
-// The process's peak resident memory, from /proc: getrusage's maximum would carry over the
-// parent's peak across the fork and exec of a child run.
-double PeakRssMb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return -1;
 }
 
 // A bare QPlainTextEdit as the window sets up its number box.
