@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <exception>
-#include <memory>
 #include <thread>
 #include <vector>
 

@@ -4,7 +4,6 @@
 
 #include "uAccessory/profile.h"
 
-#include <QFile>
 #include <QLocale>
 
 #include <memory>

@@ -4,13 +4,11 @@
 
 #include "uAccessory/side_files.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "base/file_replacement.h"

@@ -4,8 +4,6 @@
 
 #include "ui/form.h"
 
-#include <algorithm>
-
 namespace ui {
 namespace {
 

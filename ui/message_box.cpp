@@ -4,7 +4,6 @@
 
 #include "ui/message_box.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>

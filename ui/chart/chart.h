@@ -13,7 +13,6 @@
 
 #include "ui/chart/axis.h"
 #include "ui/chart/series.h"
-#include "ui/color.h"
 
 class QPainter;
 
