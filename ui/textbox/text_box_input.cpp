@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -186,6 +187,19 @@ bool TTextBox::event(QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::ContextMenu &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+    // The Menu key's menu opens at the middle of the caret, brought into view first, as
+    // QPlainTextEdit's does.
+    EnsureCaretVisible();
+    const QPoint at = CursorRect(buffer_.Caret()).center();
+    QContextMenuEvent at_caret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at),
+                               static_cast<QContextMenuEvent*>(event)->modifiers());
+    at_caret.setAccepted(event->isAccepted());
+    const bool handled = QAbstractScrollArea::event(&at_caret);
+    event->setAccepted(at_caret.isAccepted());
+    return handled;
+  }
   return QAbstractScrollArea::event(event);
 }
 
@@ -227,13 +241,10 @@ void TTextBox::timerEvent(QTimerEvent* event) {
   if (event->timerId() == blink_.timerId()) {
     caret_shown_ = !caret_shown_;
     viewport()->update(CursorRect(buffer_.Caret()).adjusted(-2, 0, 2, 0));
-  } else if (event->timerId() == drag_scroll_.timerId()) {
-    QScrollBar* bar = verticalScrollBar();
-    if (drag_point_.y() < 0)
-      bar->setValue(bar->value() - 1);
-    else if (drag_point_.y() > viewport()->height())
-      bar->setValue(bar->value() + 1);
-    SetCaret(PositionAt(drag_point_), true);
+  } else if (event->timerId() == autoscroll_.timerId()) {
+    AutoScroll();
+  } else if (event->timerId() == triple_click_.timerId()) {
+    triple_click_.stop();
   } else {
     QAbstractScrollArea::timerEvent(event);
   }
@@ -276,7 +287,8 @@ QVariant TTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImEnabled:
       return true;
     case Qt::ImCursorRectangle:
-      return self->CursorRect(buffer_.Caret()).translated(viewport()->pos());
+      // As QPlainTextEdit answers: in the viewport's coordinates, the caret's x unrounded.
+      return self->CaretRectF(buffer_.Caret());
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:

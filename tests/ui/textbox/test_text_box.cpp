@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -396,13 +397,16 @@ void TestTextBox::DroppedTextIsInsertedWhereItFalls() {
   QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(box.viewport(), &enter);
   QVERIFY(enter.isAccepted());
-  QSignalSpy selection_changes(&box, &ui::TTextBox::selectionChanged);
+  QSignalSpy caret_moves(&box, &ui::TTextBox::cursorPositionChanged);
   QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(box.viewport(), &drop);
   QVERIFY(drop.isAccepted());
   QCOMPARE(box.PlainText(), QString("5 36\n1 12 7"));
-  QCOMPARE(box.SelectedText(), QString("36\n1 "));  // the dropped text stays selected
-  QVERIFY(!selection_changes.isEmpty());            // and its selection is announced
+  // As in QPlainTextEdit the caret follows the dropped text, nothing selected, and its move is
+  // announced.
+  QCOMPARE(box.CaretPosition(), 7);
+  QCOMPARE(box.SelectedText(), QString());
+  QVERIFY(!caret_moves.isEmpty());
   // The drop is one undo step.
   box.undo();
   QCOMPARE(box.PlainText(), QString("5 12 7"));
@@ -546,8 +550,10 @@ void TestTextBox::WheelAndDragPastTheEdgeScroll() {
   // the selection with it.
   QTest::mousePress(box.viewport(), Qt::LeftButton, Qt::NoModifier,
                     box.CursorRect(box.LineStart(bar->value())).center());
-  QMouseEvent move(QEvent::MouseMove, QPointF(20, box.viewport()->height() + 20),
-                   box.viewport()->mapToGlobal(QPointF(20, box.viewport()->height() + 20)),
+  // The pointer itself goes there too: scrolling follows it, as QPlainTextEdit's does.
+  const QPoint below(20, box.viewport()->height() + 20);
+  QCursor::setPos(box.viewport()->mapToGlobal(below));
+  QMouseEvent move(QEvent::MouseMove, QPointF(below), box.viewport()->mapToGlobal(QPointF(below)),
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(box.viewport(), &move);
   QTRY_VERIFY(bar->value() > after_wheel + 3);

@@ -27,6 +27,9 @@ QtMessageHandler previous_handler = nullptr;
 void QuietKeys(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.startsWith("Keyboard event not accepted"))
     return;
+  // The offscreen platform's word on the context menus' popups.
+  if (message.startsWith("This plugin does not support"))
+    return;
   previous_handler(type, context, message);
 }
 
