@@ -140,8 +140,6 @@ bool TTextBox::HandleShortcut(QKeyEvent* event) {
       // The x that Up and Down keep is forgotten by every other move (SelectionSet) and kept
       // by MoveVertically.
       move.go(select);
-      if (select)
-        CopyToSelection();
       return true;
     }
   }
@@ -205,6 +203,11 @@ bool TTextBox::event(QEvent* event) {
 
 void TTextBox::keyPressEvent(QKeyEvent* event) {
   if (HandleShortcut(event)) {
+    // As QPlainTextEdit: after every key it handles but Copy, a selection left standing becomes
+    // the X11 selection; of the page keys, which it handles apart, only those that select.
+    if (!event->matches(QKeySequence::Copy) && !event->matches(QKeySequence::MoveToNextPage) &&
+        !event->matches(QKeySequence::MoveToPreviousPage))
+      CopyToSelection();
     event->accept();
     return;
   }
@@ -223,6 +226,7 @@ void TTextBox::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
+  CopyToSelection();
   event->accept();
 }
 

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -542,8 +543,19 @@ void PressLeft(QWidget* view, QPoint at, Qt::KeyboardModifiers modifiers) {
   SendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
 }
 
+// A move with the button held may start a drag. On a window system QDrag::exec then waits in an
+// event loop of its own for the pointer: an Escape waiting in the queue cancels such a drag at
+// once (the drag's own events are driven below, as on the offscreen platform, whose exec returns
+// at once).
 void MoveLeft(QWidget* view, QPoint to, Qt::KeyboardModifiers modifiers) {
+  const bool drags_wait = QGuiApplication::platformName() != "offscreen";
+  if (drags_wait) {
+    QCoreApplication::postEvent(view,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  }
   SendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+  if (drags_wait)
+    QCoreApplication::removePostedEvents(view, QEvent::KeyPress);
 }
 
 void ReleaseLeft(QWidget* view, QPoint at, Qt::KeyboardModifiers modifiers) {
@@ -1259,6 +1271,29 @@ QString Driver::Describe(const Script& script) {
   for (const Step& step : script.steps)
     out += " " + DescribeStep(step);
   return out;
+}
+
+Step Driver::KeyStep(const QString& name) {
+  Step step;
+  for (int k = 0; k < static_cast<int>(Keys().size()); ++k) {
+    if (Keys()[k].name == name)
+      step.key = k;
+  }
+  return step;
+}
+
+std::vector<Step> Driver::Typing(const QString& text) {
+  std::vector<Step> steps;
+  for (QChar c : text)
+    steps.push_back(KeyStep(QString('"') + c + '"'));
+  return steps;
+}
+
+QPoint Driver::PointAt(const QString& text, int position) {
+  View view;
+  view.lines = text.split(u'\n');
+  view.font = ui::TMemo().font();
+  return view.PointOf(position);
 }
 
 }  // namespace textbox_differential

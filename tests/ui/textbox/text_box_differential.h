@@ -131,6 +131,13 @@ class Driver {
 
   static QString Describe(const Script& script);
 
+  // For scripts written by hand: the key step of that name (as Describe names it: "Ctrl+Z",
+  // "\"5\""), the key steps typing `text`, and where a position of `text` lies in a view at its
+  // top (the left edge of the position, halfway down its line).
+  static Step KeyStep(const QString& name);
+  static std::vector<Step> Typing(const QString& text);
+  static QPoint PointAt(const QString& text, int position);
+
  private:
   struct Run;
   Outcome Play(const Script& script, Choices* choices, int max_steps, Script* played);
