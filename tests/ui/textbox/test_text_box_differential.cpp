@@ -157,8 +157,7 @@ void TestTextBoxDifferential::MouseCasesAgree_data() {
   {
     const QString text = "5 12\n7";
     Script s = Starting(text, 0, "36");
-    s.steps = {MouseStep(Mouse::kMiddleClick, QPoint(Driver::PointAt(text, 1).x(), 80)),
-               Driver::KeyStep("Ctrl+Z")};
+    s.steps = {MouseStep(Mouse::kMiddleClick, QPoint(5, 80)), Driver::KeyStep("Ctrl+Z")};
     QTest::newRow("a middle-click below the last line pastes at the end") << s;
   }
   {
@@ -186,7 +185,7 @@ void TestTextBoxDifferential::MouseCasesAgree_data() {
     const QString text = "5 12 7 22 33";
     Script s = Starting(text, 0);
     s.steps = {MouseStep(Mouse::kDoubleClickDrag, Driver::PointAt(text, 3),
-                         Driver::PointAt(text, 10) + QPoint(1, 0))};
+                         Driver::PointAt(text, 11) + QPoint(2, 0))};
     QTest::newRow("a double-click and drag selects by words") << s;
   }
   {
@@ -223,8 +222,16 @@ void TestTextBoxDifferential::MouseCasesAgree_data() {
   }
   {
     Script s = Starting(Lines(30), 0);
+    s.steps = {MouseStep(Mouse::kWheel, QPoint(8, 50), {}, {}, {}, -120),
+               MouseStep(Mouse::kClick, QPoint(8, 114)), MouseStep(Mouse::kClick, QPoint(8, 2))};
+    QTest::newRow("a view scrolled down has no top margin") << s;
+  }
+  {
+    Script s = Starting(Lines(30), 0);
     s.steps = {MouseStep(Mouse::kScrollBar, {}, {}, {}, {}, 100),
                MouseStep(Mouse::kScrollBar, {}, {}, {}, {}, 100),
+               MouseStep(Mouse::kScrollBar, {}, {}, {}, {}, 110),
+               MouseStep(Mouse::kScrollBar, {}, {}, {}, {}, 110),
                MouseStep(Mouse::kClick, QPoint(8, 50)),
                MouseStep(Mouse::kWheel, QPoint(8, 50), {}, {}, {}, -240)};
     QTest::newRow("the scroll bar's trough and the wheel scroll as Qt's") << s;
@@ -246,7 +253,7 @@ void TestTextBoxDifferential::MouseCasesAgree_data() {
   {
     const QString text = Lines(30);
     Script s = Starting(text, 40);
-    s.steps = {Driver::KeyStep("Ctrl+Home"), Driver::KeyStep("Shift+Down"),
+    s.steps = {Driver::KeyStep("Ctrl+Home"), Driver::KeyStep("Shift+Right"),
                MouseStep(Mouse::kMenuByKey, {}, {}, {}, {}, 3),
                MouseStep(Mouse::kMenuByMouse, QPoint(40, 30), {}, {}, {}, 5)};
     QTest::newRow("the Menu key's menu at the caret; Copy and Delete") << s;
