@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -213,6 +214,14 @@ void TTextBox::keyPressEvent(QKeyEvent* event) {
   }
   const int key = event->key();
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+    // The keyboard's other way to the context menu: the Menu key's menu (the window system
+    // brings that one), at the caret.
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), modifiers);
+    QCoreApplication::sendEvent(this, &menu);
+    event->accept();
+    return;
+  }
   if (key == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier)) {
     buffer_.Backspace();
   } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & ~Qt::ShiftModifier)) {

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QMimeData>
@@ -89,6 +90,7 @@ class TestTextBox : public QObject {
   void DoubleClickSelectsAWord();
   void DroppedTextIsInsertedWhereItFalls();
   void ContextMenuHasTheStandardActions();
+  void ShiftF10OpensTheMenuAtTheCaret();
   void InputMethodCommitsAndPreEdits();
   void AccessibleTextReadsRanges();
   void EditsAreAnnouncedToAccessibility();
@@ -431,6 +433,27 @@ void TestTextBox::ContextMenuHasTheStandardActions() {
     return list;
   };
   QCOMPARE(texts(*mine), texts(*qt));
+}
+
+// Shift+F10 opens the context menu where the Menu key's opens (QPlainTextEdit's place for it):
+// at the middle of the caret, brought into view.
+void TestTextBox::ShiftF10OpensTheMenuAtTheCaret() {
+  ui::TTextBox box;
+  QVERIFY(ShowHolding(box, "5 12 7"));
+  box.SetCaret(3);
+  QTest::keyClick(&box, Qt::Key_F10, Qt::ShiftModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY(menu != nullptr);
+  const QPoint opened_at = menu->pos();
+  menu->close();
+  QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+  QCoreApplication::sendEvent(&box, &menu_key);
+  menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY(menu != nullptr);
+  QCOMPARE(opened_at, menu->pos());
+  QCOMPARE(opened_at, box.viewport()->mapToGlobal(box.CursorRect(3).center()));
+  menu->close();
+  QCOMPARE(box.PlainText(), QString("5 12 7"));  // the key itself types nothing
 }
 
 void TestTextBox::InputMethodCommitsAndPreEdits() {
