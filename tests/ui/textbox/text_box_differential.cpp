@@ -120,6 +120,7 @@ std::vector<Key> MakeKeys() {
   key(Group::kDelete, "Ctrl+Backspace", Qt::Key_Backspace, ctrl);
   key(Group::kDelete, "Ctrl+Delete", Qt::Key_Delete, ctrl);
   key(Group::kSelectAll, "Ctrl+A", Qt::Key_A, ctrl);
+  key(Group::kSelectAll, "Shift+F10", Qt::Key_F10, shift);
   key(Group::kClipboard, "Ctrl+C", Qt::Key_C, ctrl);
   key(Group::kClipboard, "Ctrl+Insert", Qt::Key_Insert, ctrl);
   key(Group::kClipboard, "Ctrl+X", Qt::Key_X, ctrl);
@@ -319,6 +320,15 @@ const std::vector<Difference> kDeliberate = {
      [](const Situation& s, const Step& step, const Key* key) {
        return s.pasted_at_start &&
               ((key != nullptr && key->group == Group::kUndo) || MenuEntry(step) == "Undo");
+     },
+     nullptr},
+    {"Shift+F10 opens the context menu at the caret",
+     "the keyboard's usual other way to the context menu, for keyboards without a Menu key; "
+     "QPlainTextEdit leaves the menu to the window system, which brings it for the Menu key only. "
+     "Ours opens the same menu at the same place as for the Menu key (test_text_box's "
+     "ShiftF10OpensTheMenuAtTheCaret); the sequences never press it",
+     [](const Situation&, const Step&, const Key* key) {
+       return key != nullptr && key->name == "Shift+F10";
      },
      nullptr},
     {"Shift+click or a drag after a double- or triple-click, once an undo or redo came between",
