@@ -165,6 +165,7 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   void ExtendByLines(qsizetype position);
   void PasteSelectionAt(QPoint point);
   void AutoScroll();
+  QPoint InParagraph(QPoint point);
   void FollowEdit(qsizetype at, qsizetype removed, qsizetype inserted);
   // The first line in view, and the top of the text's first line in the viewport: the document
   // margin above it shows only while the view is at the very top.

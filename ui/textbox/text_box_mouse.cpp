@@ -71,8 +71,8 @@ void TTextBox::mousePressEvent(QMouseEvent* event) {
     return;
   }
   mouse_pressed_ = true;
-  if (triple_click_.isActive() &&
-      (point - triple_click_point_).manhattanLength() < QApplication::startDragDistance()) {
+  if (triple_click_.isActive() && (InParagraph(point) - triple_click_point_).manhattanLength() <
+                                      QApplication::startDragDistance()) {
     // A triple-click: the caret's line, with its line break.
     const QString& text = PlainText();
     const qsizetype caret = buffer_.Caret();
@@ -163,10 +163,22 @@ void TTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
     buffer_.Select(from, to, false);
   }
   clicked_word_ = {buffer_.Anchor(), buffer_.Caret()};
-  triple_click_point_ = point;
+  triple_click_point_ = InParagraph(point);
   triple_click_.start(QApplication::doubleClickInterval(), this);
   if (selects)
     CopyToSelection();
+}
+
+// A viewport point as QPlainTextEdit's text control sees it: from the top of the paragraph the
+// view begins in (the document margin above the first one). A triple-click is near the
+// double-click in these terms, so a view scrolled between them moves the point.
+QPoint TTextBox::InParagraph(QPoint point) {
+  EnsureWrapped();
+  const int first = FirstLine();
+  const qsizetype start = LineStart(first);
+  const qsizetype paragraph = start == 0 ? 0 : PlainText().lastIndexOf(u'\n', start - 1) + 1;
+  const int above = first - LineOfPosition(paragraph);
+  return point + QPoint(0, above * LineHeight() - TextTop());
 }
 
 // Dragging or Shift+click after a double-click: the selection keeps the double-clicked word and

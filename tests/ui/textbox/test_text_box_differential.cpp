@@ -174,6 +174,15 @@ void TestTextBoxDifferential::MouseCasesAgree_data() {
     QTest::newRow("a triple-click selects the line, Shift+click extends by lines") << s;
   }
   {
+    // Six pixels below the double-click in the viewport, ten in the text once the view has
+    // scrolled off its top margin: no triple-click.
+    Script s = Starting(Lines(30), 0);
+    s.steps = {MouseStep(Mouse::kDoubleClick, QPoint(8, 50)),
+               MouseStep(Mouse::kWheel, QPoint(8, 50), {}, {}, {}, -120),
+               MouseStep(Mouse::kClick, QPoint(8, 56))};
+    QTest::newRow("a triple-click is near the double-click in the text, not in the view") << s;
+  }
+  {
     const QString text = "5 12 7 22 33";
     Script s = Starting(text, 0);
     s.steps = {MouseStep(Mouse::kDoubleClick, Driver::PointAt(text, 3)),
