@@ -173,7 +173,7 @@ void TTextBox::paste() {
 }
 
 void TTextBox::selectAll() {
-  buffer_.Select(0, Length());
+  buffer_.Select(0, Length(), false);  // the view stays, as QPlainTextEdit's
   CopyToSelection();
 }
 

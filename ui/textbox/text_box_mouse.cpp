@@ -355,7 +355,7 @@ QMenu* TTextBox::CreateStandardContextMenu() {
   add("Delete", QKeySequence::UnknownKey, selected, [this] { buffer_.RemoveAsStep(0, 0); });
   menu->addSeparator();
   add("Select All", QKeySequence::SelectAll, !PlainText().isEmpty(),
-      [this] { buffer_.Select(0, Length()); });
+      [this] { buffer_.Select(0, Length(), false); });
   return menu;
 }
 

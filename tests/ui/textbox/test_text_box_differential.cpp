@@ -167,6 +167,12 @@ void TestTextBoxDifferential::MouseCasesAgree_data() {
     QTest::newRow("Select All of the menu leaves the X11 selection") << s;
   }
   {
+    Script s = Starting(Lines(30), 0);
+    s.steps = {Driver::KeyStep("Ctrl+A"), Driver::KeyStep("Ctrl+Home"),
+               MouseStep(Mouse::kMenuByMouse, QPoint(8, 30), {}, {}, {}, 6)};
+    QTest::newRow("Select All, by its key or the menu, leaves the view where it is") << s;
+  }
+  {
     const QString text = "5 12\n7 22\n8";
     Script s = Starting(text, 0);
     s.steps = {MouseStep(Mouse::kTripleClick, Driver::PointAt(text, 7)),
