@@ -74,6 +74,7 @@ void TTextBox::TextEdited(qsizetype at, const QString& removed, const QString& i
   if (wrapped_)
     wrap_.Edit(PlainText(), at, removed.size(), inserted.size());
   preferred_x_ = -1;
+  FollowEdit(at, removed.size(), inserted.size());
   UpdateScrollBar();
   viewport()->update();
   // Only while an assistive client listens; Qt would drop them otherwise.
@@ -120,6 +121,24 @@ void TTextBox::SelectionSet(qsizetype old_caret, qsizetype old_anchor, bool scro
     emit selectionChanged();
 }
 
+// The double- and triple-clicked spans follow an edit as text cursors do: inside a removed span
+// they go to its start, and text inserted where they stand goes before them. A program's write
+// forgets them.
+void TTextBox::FollowEdit(qsizetype at, qsizetype removed, qsizetype inserted) {
+  if (writing_) {
+    clicked_word_ = clicked_line_ = Span();
+    return;
+  }
+  for (Span* span : {&clicked_word_, &clicked_line_}) {
+    for (qsizetype* position : {&span->anchor, &span->caret}) {
+      if (*position >= at)
+        *position = *position < at + removed ? at : *position - removed;
+      if (*position >= at)
+        *position += inserted;
+    }
+  }
+}
+
 // ---- edits
 
 void TTextBox::undo() {
@@ -157,7 +176,7 @@ void TTextBox::paste() {
 }
 
 void TTextBox::selectAll() {
-  buffer_.Select(0, Length());
+  buffer_.Select(0, Length(), false);  // the view stays, as QPlainTextEdit's
   CopyToSelection();
 }
 
@@ -213,6 +232,18 @@ int TTextBox::VisibleLines() const {
   return std::max(1, (viewport()->height() - kMargin) / LineHeight());
 }
 
+int TTextBox::FirstLine() const {
+  return verticalScrollBar()->value();
+}
+
+int TTextBox::TextTop() const {
+  return FirstLine() == 0 ? kMargin : 0;
+}
+
+int TTextBox::LinesFromBottom() const {
+  return std::max(0, (viewport()->height() - 2 * kMargin - 1) / LineHeight());
+}
+
 void TTextBox::EnsureWrapped() {
   if (!isVisible()) {
     // A box never shown has had no resize event: lay its viewport out for its size first.
@@ -229,9 +260,13 @@ void TTextBox::EnsureWrapped() {
 void TTextBox::UpdateScrollBar() {
   if (!wrapped_)
     return;
+  // As QPlainTextEdit: the last line may scroll up to where the view holds the lines from the
+  // text's end that fit whole with the document margins, and a page is that many lines.
   QScrollBar* bar = verticalScrollBar();
-  bar->setRange(0, std::max(0, wrap_.LineCount() - VisibleLines()));
-  bar->setPageStep(VisibleLines());
+  const int lines = wrap_.LineCount();
+  const int from_bottom = std::min(lines, LinesFromBottom());
+  bar->setRange(0, lines - from_bottom);
+  bar->setPageStep(from_bottom);
 }
 
 int TTextBox::DisplayLines() {
@@ -258,12 +293,15 @@ void TTextBox::EnsureCaretVisible() {
   if (!wrapped_ && !isVisible())
     return;  // wrapped on demand; a hidden box scrolls when asked
   EnsureWrapped();
+  // As QPlainTextEdit: a line above the view comes to its top; a line whose bottom reaches the
+  // view's bottom edge comes to the bottom, as many lines above it as fit whole.
   QScrollBar* bar = verticalScrollBar();
   const int line = wrap_.LineOf(buffer_.Caret());
+  const int height = viewport()->height();
   if (line < bar->value())
     bar->setValue(line);
-  else if (line >= bar->value() + VisibleLines())
-    bar->setValue(line - VisibleLines() + 1);
+  else if (TextTop() + (line - bar->value() + 1) * LineHeight() >= height)
+    bar->setValue(std::max(0, line - height / LineHeight() + 1));
 }
 
 QTextLayout* TTextBox::LayoutOf(int line) {
@@ -288,20 +326,27 @@ QTextLayout* TTextBox::LayoutOf(int line) {
 }
 
 QRect TTextBox::CursorRect(qsizetype position) {
+  return CaretRectF(position).toRect();
+}
+
+QRectF TTextBox::CaretRectF(qsizetype position) {
   EnsureWrapped();
   const int line = wrap_.LineOf(position);
-  QTextLayout* layout = LayoutOf(line);
-  const int column = static_cast<int>(position - wrap_.LineStart(line));
-  const double x = layout->lineCount() > 0 ? layout->lineAt(0).cursorToX(column) : 0;
-  const int top = (line - verticalScrollBar()->value()) * LineHeight() + kMargin;
-  return QRect(static_cast<int>(x) + kMargin, top, 1, LineHeight());
+  return QRectF(XOnLine(position) + kMargin, (line - FirstLine()) * LineHeight() + TextTop(), 1,
+                LineHeight());
 }
 
 qsizetype TTextBox::PositionAt(QPoint point) {
   EnsureWrapped();
-  const int line = std::clamp((point.y() - kMargin) / LineHeight() + verticalScrollBar()->value() -
-                                  (point.y() < kMargin ? 1 : 0),
-                              0, wrap_.LineCount() - 1);
+  // As QPlainTextEdit finds it: above the first line the text's start, below the last its end.
+  const int below_top = point.y() - TextTop();
+  const int line =
+      FirstLine() + (below_top >= 0 ? below_top / LineHeight()
+                                    : -((LineHeight() - 1 - below_top) / LineHeight()));
+  if (line < 0)
+    return 0;
+  if (line >= wrap_.LineCount())
+    return Length();
   return PositionOnLine(line, point.x() - kMargin);
 }
 
@@ -354,7 +399,7 @@ void TTextBox::paintEvent(QPaintEvent*) {
       range.format.setForeground(colors.brush(QPalette::HighlightedText));
       selections.append(range);
     }
-    const QPointF at(kMargin, (line - first) * height + kMargin);
+    const QPointF at(kMargin, (line - first) * height + TextTop());
     if (line == caret_line && !preedit_.isEmpty()) {
       // The input method's pre-edit text shows at the caret, underlined, and is not cached.
       const QString base = PlainText().mid(start, end - start);

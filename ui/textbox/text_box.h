@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -31,11 +32,12 @@ namespace ui {
 //
 // Line breaks are '\n'. The vertical scroll bar moves by display lines. Words wrap at spaces and
 // anywhere inside a word longer than the line. Editing: the caret keys with and without Shift,
-// the standard shortcuts of QKeySequence, mouse selection with auto-scroll, double-click for a
-// word, Shift+click, drag and drop of text, the X11 selection (middle-click pastes it), a context
-// menu with Qt's own translated actions, input methods, and undo/redo grouped as QPlainTextEdit
-// groups it. The text, caret, selection, history and the character and word rules live in a
-// TTextBuffer; the box shows it and turns keys, mouse and input methods into its edits.
+// the standard shortcuts of QKeySequence, the mouse as QPlainTextEdit's (selection with
+// auto-scroll, double- and triple-click for a word or a line and extension by words or lines,
+// Shift+click, drag and drop of text, the wheel), the X11 selection (middle-click pastes it), a
+// context menu with Qt's own translated actions, input methods, and undo/redo grouped as
+// QPlainTextEdit groups it. The text, caret, selection, history and the character and word rules
+// live in a TTextBuffer; the box shows it and turns keys, mouse and input methods into its edits.
 class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   Q_OBJECT
 
@@ -58,11 +60,17 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   }
   // The program's own write (TTextBuffer::Write): no undo step, and the history is cleared.
   void Write(qsizetype at, qsizetype length, const QString& text) {
+    writing_ = true;
     buffer_.Write(at, length, text);
+    writing_ = false;
   }
   // The program's own write of the whole text, changing only the span that differs; an equal
   // text is no write.
-  void SetPlainText(const QString& text) { buffer_.WriteAll(text); }
+  void SetPlainText(const QString& text) {
+    writing_ = true;
+    buffer_.WriteAll(text);
+    writing_ = false;
+  }
   qsizetype Length() const { return buffer_.Length(); }
 
   qsizetype CaretPosition() const { return buffer_.Caret(); }
@@ -76,6 +84,7 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
 
   // The caret's rectangle at `position`, in the viewport's coordinates.
   QRect CursorRect(qsizetype position);
+  QRectF CaretRectF(qsizetype position);
   // The display lines for the current width; a box not shown yet is wrapped for its own size.
   int DisplayLines();
   int LineHeight() const;
@@ -100,6 +109,8 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   void copy();
   void cut();
   void paste();
+  // Selects the whole text; as Ctrl+A, it also becomes the X11 selection, which the context
+  // menu's "Select All" leaves alone (as QPlainTextEdit's).
   void selectAll();
   void undo();
   void redo();
@@ -154,6 +165,21 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   void RestartBlink();
   void CopyToSelection();
   void StartDrag();
+  // The mouse, as QPlainTextEdit's text control handles it (text_box_mouse.cpp).
+  void PlaceCaretByMouse(qsizetype position, bool keep_anchor);
+  void ExtendByWords(qsizetype position, double x);
+  void ExtendByLines(qsizetype position);
+  void PasteSelectionAt(QPoint point);
+  void AutoScroll();
+  QPoint InParagraph(QPoint point);
+  void FollowEdit(qsizetype at, qsizetype removed, qsizetype inserted);
+  // The first line in view, and the top of the text's first line in the viewport: the document
+  // margin above it shows only while the view is at the very top.
+  int FirstLine() const;
+  int TextTop() const;
+  // The lines the view holds from the text's end, as QPlainTextEdit counts them for its scroll
+  // range: both document margins and a pixel taken off the height.
+  int LinesFromBottom() const;
   // Text dropped or pasted from outside, its line breaks made '\n'.
   static QString FromOutside(QString text);
 
@@ -166,12 +192,32 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   QString preedit_;
   bool caret_shown_ = true;
   QBasicTimer blink_;
-  QBasicTimer drag_scroll_;
-  bool selecting_ = false;
-  QPoint drag_point_;
-  // A press inside the selection may start dragging it; until the pointer moves far enough.
-  bool may_drag_ = false;
+  // Scrolls while the pointer is outside the view with the left button held.
+  QBasicTimer autoscroll_;
+  // A left press that selects, until a button's release or a drag's start.
+  bool mouse_pressed_ = false;
+  // A press on the selection (or on its edge) starts dragging it once the pointer moves farther
+  // than the drag distance; a release before that places the caret.
+  bool might_drag_ = false;
   QPoint press_point_;
+  // While it runs, a press near the double-click's point is a triple-click.
+  QBasicTimer triple_click_;
+  QPoint triple_click_point_;
+  // The word a double-click selected and the line (with its break) a triple-click selected, as
+  // anchor and caret: dragging and Shift+click extend the selection by words or lines from them.
+  // They follow edits as text cursors do; a placing of the caret by the mouse forgets them.
+  struct Span {
+    qsizetype anchor = 0;
+    qsizetype caret = 0;
+    bool Empty() const { return anchor == caret; }
+    qsizetype Start() const { return std::min(anchor, caret); }
+    qsizetype End() const { return std::max(anchor, caret); }
+  };
+  Span clicked_word_;
+  Span clicked_line_;
+  // A program's write in progress: it sets a new text, as QPlainTextEdit::setPlainText does,
+  // after which no click is remembered.
+  bool writing_ = false;
   qsizetype drop_caret_ = -1;  // where a drag over the box would drop, -1 when none
 
   std::vector<double> advances_;  // per UTF-16 code unit below 0x3000, negative until measured

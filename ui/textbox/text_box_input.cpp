@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -143,8 +145,6 @@ bool TTextBox::HandleShortcut(QKeyEvent* event) {
       // The x that Up and Down keep is forgotten by every other move (SelectionSet) and kept
       // by MoveVertically.
       move.go(select);
-      if (select)
-        CopyToSelection();
       return true;
     }
   }
@@ -190,16 +190,42 @@ bool TTextBox::event(QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::ContextMenu &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+    // The Menu key's menu opens at the middle of the caret, brought into view first, as
+    // QPlainTextEdit's does.
+    EnsureCaretVisible();
+    const QPoint at = CursorRect(buffer_.Caret()).center();
+    QContextMenuEvent at_caret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at),
+                               static_cast<QContextMenuEvent*>(event)->modifiers());
+    at_caret.setAccepted(event->isAccepted());
+    const bool handled = QAbstractScrollArea::event(&at_caret);
+    event->setAccepted(at_caret.isAccepted());
+    return handled;
+  }
   return QAbstractScrollArea::event(event);
 }
 
 void TTextBox::keyPressEvent(QKeyEvent* event) {
   if (HandleShortcut(event)) {
+    // As QPlainTextEdit: after every key it handles but Copy, a selection left standing becomes
+    // the X11 selection; of the page keys, which it handles apart, only those that select.
+    if (!event->matches(QKeySequence::Copy) && !event->matches(QKeySequence::MoveToNextPage) &&
+        !event->matches(QKeySequence::MoveToPreviousPage))
+      CopyToSelection();
     event->accept();
     return;
   }
   const int key = event->key();
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+    // The keyboard's other way to the context menu: the Menu key's menu (the window system
+    // brings that one), at the caret.
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), modifiers);
+    QCoreApplication::sendEvent(this, &menu);
+    event->accept();
+    return;
+  }
   if (key == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier)) {
     buffer_.Backspace();
   } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & ~Qt::ShiftModifier)) {
@@ -213,6 +239,7 @@ void TTextBox::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
+  CopyToSelection();
   event->accept();
 }
 
@@ -231,13 +258,10 @@ void TTextBox::timerEvent(QTimerEvent* event) {
   if (event->timerId() == blink_.timerId()) {
     caret_shown_ = !caret_shown_;
     viewport()->update(CursorRect(buffer_.Caret()).adjusted(-2, 0, 2, 0));
-  } else if (event->timerId() == drag_scroll_.timerId()) {
-    QScrollBar* bar = verticalScrollBar();
-    if (drag_point_.y() < 0)
-      bar->setValue(bar->value() - 1);
-    else if (drag_point_.y() > viewport()->height())
-      bar->setValue(bar->value() + 1);
-    SetCaret(PositionAt(drag_point_), true);
+  } else if (event->timerId() == autoscroll_.timerId()) {
+    AutoScroll();
+  } else if (event->timerId() == triple_click_.timerId()) {
+    triple_click_.stop();
   } else {
     QAbstractScrollArea::timerEvent(event);
   }
@@ -280,7 +304,8 @@ QVariant TTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImEnabled:
       return true;
     case Qt::ImCursorRectangle:
-      return self->CursorRect(buffer_.Caret()).translated(viewport()->pos());
+      // As QPlainTextEdit answers: in the viewport's coordinates, the caret's x unrounded.
+      return self->CaretRectF(buffer_.Caret());
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:

@@ -337,16 +337,21 @@ void TTextBuffer::Drop(qsizetype at, const QString& text, bool move_selection) {
   const qsizetype old_caret = caret_;
   const qsizetype old_anchor = anchor_;
   at = std::clamp<qsizetype>(at, 0, text_.size());
+  const qsizetype dropped_at = at;
   BeginStep();
   if (move_selection && HasSelection()) {
     const qsizetype from = SelectionStart();
     const qsizetype length = SelectionEnd() - from;
     Edit(from, length, QString(), false);
-    if (at > from)
+    if (at >= from + length)
       at -= length;
+    else if (at > from)
+      at = from;  // dropped onto the selection itself: back where it was
   }
   Edit(at, 0, text, false);
   EndStep();
+  if (undo_at_ > 0)
+    steps_[undo_at_ - 1].dropped_at = dropped_at;
   // The dropped text is selected, the caret after it.
   caret_ = at + text.size();
   anchor_ = at;
@@ -403,10 +408,14 @@ void TTextBuffer::Undo() {
   const qsizetype old_anchor = anchor_;
   const Step& step = steps_[--undo_at_];
   qsizetype caret = caret_;
+  qsizetype first_at = -1;
   for (auto command = step.commands.rbegin(); command != step.commands.rend(); ++command) {
     Splice(command->at, command->inserted.size(), command->removed, command->removed_pieces);
     caret = command->at + command->removed.size();
+    first_at = command->at;
   }
+  if (step.dropped_at >= 0 && step.dropped_at != first_at)
+    caret = step.dropped_at;
   PlaceAfterEdit(old_caret, old_anchor, caret);
 }
 

@@ -147,6 +147,10 @@ class TTextBuffer {
     std::vector<Command> commands;
     bool single = false;  // one keystroke's edit, which a neighbouring one may join
     bool sealed = false;  // nothing joins it
+    // Where a drop fell (before the selection moved out), or -1: undo leaves the caret there,
+    // unless the step's first edit began there too (then at that edit's end), as a
+    // QTextDocument undoes an edit block begun by a cursor.
+    qsizetype dropped_at = -1;
   };
 
   // The one place the text changes: the text, its pieces, the caret and anchor kept in the text

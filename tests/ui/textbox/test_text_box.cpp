@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -92,6 +94,7 @@ class TestTextBox : public QObject {
   void DoubleClickSelectsAWord();
   void DroppedTextIsInsertedWhereItFalls();
   void ContextMenuHasTheStandardActions();
+  void ShiftF10OpensTheMenuAtTheCaret();
   void InputMethodCommitsAndPreEdits();
   void AccessibleTextReadsRanges();
   void EditsAreAnnouncedToAccessibility();
@@ -400,13 +403,16 @@ void TestTextBox::DroppedTextIsInsertedWhereItFalls() {
   QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(box.viewport(), &enter);
   QVERIFY(enter.isAccepted());
-  QSignalSpy selection_changes(&box, &ui::TTextBox::selectionChanged);
+  QSignalSpy caret_moves(&box, &ui::TTextBox::cursorPositionChanged);
   QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(box.viewport(), &drop);
   QVERIFY(drop.isAccepted());
   QCOMPARE(box.PlainText(), QString("5 36\n1 12 7"));
-  QCOMPARE(box.SelectedText(), QString("36\n1 "));  // the dropped text stays selected
-  QVERIFY(!selection_changes.isEmpty());            // and its selection is announced
+  // As in QPlainTextEdit the caret follows the dropped text, nothing selected, and its move is
+  // announced.
+  QCOMPARE(box.CaretPosition(), 7);
+  QCOMPARE(box.SelectedText(), QString());
+  QVERIFY(!caret_moves.isEmpty());
   // The drop is one undo step.
   box.undo();
   QCOMPARE(box.PlainText(), QString("5 12 7"));
@@ -431,6 +437,27 @@ void TestTextBox::ContextMenuHasTheStandardActions() {
     return list;
   };
   QCOMPARE(texts(*mine), texts(*qt));
+}
+
+// Shift+F10 opens the context menu where the Menu key's opens (QPlainTextEdit's place for it):
+// at the middle of the caret, brought into view.
+void TestTextBox::ShiftF10OpensTheMenuAtTheCaret() {
+  ui::TTextBox box;
+  QVERIFY(ShowHolding(box, "5 12 7"));
+  box.SetCaret(3);
+  QTest::keyClick(&box, Qt::Key_F10, Qt::ShiftModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY(menu != nullptr);
+  const QPoint opened_at = menu->pos();
+  menu->close();
+  QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+  QCoreApplication::sendEvent(&box, &menu_key);
+  menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY(menu != nullptr);
+  QCOMPARE(opened_at, menu->pos());
+  QCOMPARE(opened_at, box.viewport()->mapToGlobal(box.CursorRect(3).center()));
+  menu->close();
+  QCOMPARE(box.PlainText(), QString("5 12 7"));  // the key itself types nothing
 }
 
 void TestTextBox::InputMethodCommitsAndPreEdits() {
@@ -550,8 +577,10 @@ void TestTextBox::WheelAndDragPastTheEdgeScroll() {
   // the selection with it.
   QTest::mousePress(box.viewport(), Qt::LeftButton, Qt::NoModifier,
                     box.CursorRect(box.LineStart(bar->value())).center());
-  QMouseEvent move(QEvent::MouseMove, QPointF(20, box.viewport()->height() + 20),
-                   box.viewport()->mapToGlobal(QPointF(20, box.viewport()->height() + 20)),
+  // The pointer itself goes there too: scrolling follows it, as QPlainTextEdit's does.
+  const QPoint below(20, box.viewport()->height() + 20);
+  QCursor::setPos(box.viewport()->mapToGlobal(below));
+  QMouseEvent move(QEvent::MouseMove, QPointF(below), box.viewport()->mapToGlobal(QPointF(below)),
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(box.viewport(), &move);
   QTRY_VERIFY(bar->value() > after_wheel + 3);

@@ -31,12 +31,16 @@ QtMessageHandler previous_handler = nullptr;
 void QuietKeys(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.startsWith("Keyboard event not accepted"))
     return;
+  // The offscreen platform's word on the context menus' popups.
+  if (message.startsWith("This plugin does not support"))
+    return;
   previous_handler(type, context, message);
 }
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Alphabet)
+Q_DECLARE_METATYPE(Script)
 
 class TestTextBoxDifferential : public QObject {
   Q_OBJECT
@@ -46,6 +50,8 @@ class TestTextBoxDifferential : public QObject {
   void cleanupTestCase() { qInstallMessageHandler(previous_handler); }
   void RandomSequencesAgree_data();
   void RandomSequencesAgree();
+  void MouseCasesAgree_data();
+  void MouseCasesAgree();
 };
 
 void TestTextBoxDifferential::RandomSequencesAgree_data() {
@@ -84,6 +90,201 @@ void TestTextBoxDifferential::RandomSequencesAgree() {
     }
   }
   qInfo("%d sequences, %lld steps", sequences, steps);
+}
+
+namespace {
+
+Step MouseStep(Mouse mouse, QPoint at, QPoint to = QPoint(), QPoint drop = QPoint(),
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier, int amount = 0) {
+  Step step;
+  step.kind = Step::Kind::kMouse;
+  step.mouse = mouse;
+  step.at = at;
+  step.to = to;
+  step.drop = drop;
+  step.modifiers = modifiers;
+  step.amount = amount;
+  return step;
+}
+
+Script Starting(const QString& text, int caret, const QString& selection = QString()) {
+  Script script;
+  script.start = text;
+  script.caret = script.anchor = caret;
+  script.selection = selection;
+  return script;
+}
+
+QString Lines(int count) {
+  QStringList lines;
+  for (int n = 1; n <= count; ++n)
+    lines << QString::number(n);
+  return lines.join(u'\n');
+}
+
+}  // namespace
+
+// Cases of the mouse and the context menu written out, each played in both boxes and compared
+// after every step as the random sequences are. The viewport is 118 pixels high: seven lines
+// and part of an eighth below the document margin. The middle button and the X11 selection act
+// only where the platform has one (the run on Xvfb).
+void TestTextBoxDifferential::MouseCasesAgree_data() {
+  QTest::addColumn<Script>("script");
+  const QPoint right(30, 0);
+  {
+    const QString text = "5 12 7 22 33 17";
+    Script s = Starting(text, 0);
+    s.steps = {
+        MouseStep(Mouse::kDoubleClick, Driver::PointAt(text, 8)),
+        MouseStep(Mouse::kDragAndDrop, Driver::PointAt(text, 7), Driver::PointAt(text, 7) + right,
+                  Driver::PointAt(text, 15) + QPoint(5, 0))};
+    QTest::newRow("a press on the selection's left edge drags it") << s;
+  }
+  {
+    const QString text = "7 22 33 14 ";
+    Script s = Starting(text, 11);
+    s.steps = Driver::Typing("5");
+    s.steps.push_back(MouseStep(Mouse::kDrag, Driver::PointAt(text, 2), Driver::PointAt(text, 10)));
+    s.steps.push_back(MouseStep(Mouse::kDragAndDrop, Driver::PointAt(text, 5),
+                                Driver::PointAt(text, 5) + right, Driver::PointAt(text, 7)));
+    s.steps.push_back(Driver::KeyStep("Ctrl+Z"));
+    QTest::newRow("a drop onto the selection itself is an undo step") << s;
+  }
+  {
+    const QString text = "5 12 7";
+    Script s = Starting(text, 0);
+    s.steps = {MouseStep(Mouse::kClick, QPoint(Driver::PointAt(text, 3).x(), 60))};
+    for (const Step& typed : Driver::Typing("9 3"))
+      s.steps.push_back(typed);
+    QTest::newRow("a click below the text puts the caret at its end") << s;
+  }
+  {
+    const QString text = "5 12\n7";
+    Script s = Starting(text, 0, "36");
+    s.steps = {MouseStep(Mouse::kMiddleClick, QPoint(5, 80)), Driver::KeyStep("Ctrl+Z")};
+    QTest::newRow("a middle-click below the last line pastes at the end") << s;
+  }
+  {
+    const QString text = "5 12 7";
+    Script s = Starting(text, 0, "36");
+    s.steps = {MouseStep(Mouse::kMenuByMouse, Driver::PointAt(text, 2), {}, {}, {}, 6)};
+    QTest::newRow("Select All of the menu leaves the X11 selection") << s;
+  }
+  {
+    Script s = Starting(Lines(30), 0);
+    s.steps = {Driver::KeyStep("Ctrl+A"), Driver::KeyStep("Ctrl+Home"),
+               MouseStep(Mouse::kMenuByMouse, QPoint(8, 30), {}, {}, {}, 6)};
+    QTest::newRow("Select All, by its key or the menu, leaves the view where it is") << s;
+  }
+  {
+    const QString text = "5 12\n7 22\n8";
+    Script s = Starting(text, 0);
+    s.steps = {MouseStep(Mouse::kTripleClick, Driver::PointAt(text, 7)),
+               MouseStep(Mouse::kClick, Driver::PointAt(text, 12), {}, {}, Qt::ShiftModifier)};
+    QTest::newRow("a triple-click selects the line, Shift+click extends by lines") << s;
+  }
+  {
+    // Six pixels below the double-click in the viewport, ten in the text once the view has
+    // scrolled off its top margin: no triple-click.
+    Script s = Starting(Lines(30), 0);
+    s.steps = {MouseStep(Mouse::kDoubleClick, QPoint(8, 50)),
+               MouseStep(Mouse::kWheel, QPoint(8, 50), {}, {}, {}, -120),
+               MouseStep(Mouse::kClick, QPoint(8, 56))};
+    QTest::newRow("a triple-click is near the double-click in the text, not in the view") << s;
+  }
+  {
+    const QString text = "5 12 7 22 33";
+    Script s = Starting(text, 0);
+    s.steps = {MouseStep(Mouse::kDoubleClick, Driver::PointAt(text, 3)),
+               MouseStep(Mouse::kClick, Driver::PointAt(text, 8) + QPoint(2, 0), {}, {},
+                         Qt::ShiftModifier)};
+    QTest::newRow("Shift+click after a double-click extends by words") << s;
+  }
+  {
+    const QString text = "5 12 7 22 33";
+    Script s = Starting(text, 0);
+    s.steps = {MouseStep(Mouse::kDoubleClickDrag, Driver::PointAt(text, 3),
+                         Driver::PointAt(text, 11) + QPoint(2, 0))};
+    QTest::newRow("a double-click and drag selects by words") << s;
+  }
+  {
+    const QString text = "5 12 7 22";
+    Script s = Starting(text, 2);
+    s.anchor = 4;
+    s.steps = {MouseStep(Mouse::kClick, Driver::PointAt(text, 7), {}, {},
+                         Qt::ControlModifier | Qt::ShiftModifier)};
+    QTest::newRow("Ctrl+Shift+click places the caret") << s;
+  }
+  {
+    const QString text = "5 12 7 22";
+    const int distance = QApplication::startDragDistance();
+    Script s = Starting(text, 2);
+    s.anchor = 9;
+    s.steps = {
+        MouseStep(Mouse::kDragAndDrop, Driver::PointAt(text, 3),
+                  Driver::PointAt(text, 3) + QPoint(distance, 0), Driver::PointAt(text, 0)),
+        MouseStep(Mouse::kDragAndDrop, Driver::PointAt(text, 3),
+                  Driver::PointAt(text, 3) + QPoint(0, distance + 1), Driver::PointAt(text, 0))};
+    QTest::newRow("a drag begins past the drag distance") << s;
+  }
+  {
+    const QString text = "5 12\n7";
+    Script s = Starting(text, 6);
+    s.steps = {MouseStep(Mouse::kClick, QPoint(Driver::PointAt(text, 3).x(), 1))};
+    QTest::newRow("a click in the top margin goes to the start") << s;
+  }
+  {
+    Script s = Starting(Lines(10), 0);
+    s.steps = {MouseStep(Mouse::kClick, QPoint(8, 117)), Driver::KeyStep("Ctrl+Home"),
+               MouseStep(Mouse::kClick, QPoint(8, 104))};
+    QTest::newRow("a click on the partly shown last line scrolls it into view") << s;
+  }
+  {
+    Script s = Starting(Lines(30), 0);
+    s.steps = {MouseStep(Mouse::kWheel, QPoint(8, 50), {}, {}, {}, -120),
+               MouseStep(Mouse::kClick, QPoint(8, 114)), MouseStep(Mouse::kClick, QPoint(8, 2))};
+    QTest::newRow("a view scrolled down has no top margin") << s;
+  }
+  {
+    Script s = Starting(Lines(30), 0);
+    s.steps = {MouseStep(Mouse::kScrollBar, {}, {}, {}, {}, 100),
+               MouseStep(Mouse::kScrollBar, {}, {}, {}, {}, 100),
+               MouseStep(Mouse::kScrollBar, {}, {}, {}, {}, 110),
+               MouseStep(Mouse::kScrollBar, {}, {}, {}, {}, 110),
+               MouseStep(Mouse::kClick, QPoint(8, 50)),
+               MouseStep(Mouse::kWheel, QPoint(8, 50), {}, {}, {}, -240)};
+    QTest::newRow("the scroll bar's trough and the wheel scroll as Qt's") << s;
+  }
+  {
+    const QString text = Lines(30);
+    Script s = Starting(text, 0);
+    s.steps = {MouseStep(Mouse::kWheelWhileSelecting, QPoint(8, 20), QPoint(8, 60), QPoint(8, 40),
+                         {}, -120)};
+    QTest::newRow("the wheel while selecting") << s;
+  }
+  {
+    const QString text = Lines(30);
+    Script s = Starting(text, 0);
+    s.steps = {MouseStep(Mouse::kDrag, QPoint(8, 20), QPoint(8, 130)),
+               MouseStep(Mouse::kDrag, QPoint(8, 60), QPoint(8, -12))};
+    QTest::newRow("a drag past the view's edges") << s;
+  }
+  {
+    const QString text = Lines(30);
+    Script s = Starting(text, 40);
+    s.steps = {Driver::KeyStep("Ctrl+Home"), Driver::KeyStep("Shift+Right"),
+               MouseStep(Mouse::kMenuByKey, {}, {}, {}, {}, 3),
+               MouseStep(Mouse::kMenuByMouse, QPoint(40, 30), {}, {}, {}, 5)};
+    QTest::newRow("the Menu key's menu at the caret; Copy and Delete") << s;
+  }
+}
+
+void TestTextBoxDifferential::MouseCasesAgree() {
+  QFETCH(Script, script);
+  Driver driver;
+  const Outcome outcome = driver.Replay(script);
+  QVERIFY2(outcome.result == Outcome::Result::kAgreed,
+           qPrintable(Driver::Describe(script) + "\n" + outcome.difference));
 }
 
 QTEST_MAIN(TestTextBoxDifferential)

@@ -4,15 +4,25 @@
 
 #include "text_box_differential.h"
 
+#include <private/qdnd_p.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDrag>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "ui/kinds/memo.h"
@@ -114,6 +124,7 @@ std::vector<Key> MakeKeys() {
   key(Group::kDelete, "Ctrl+Backspace", Qt::Key_Backspace, ctrl);
   key(Group::kDelete, "Ctrl+Delete", Qt::Key_Delete, ctrl);
   key(Group::kSelectAll, "Ctrl+A", Qt::Key_A, ctrl);
+  key(Group::kSelectAll, "Shift+F10", Qt::Key_F10, shift);
   key(Group::kClipboard, "Ctrl+C", Qt::Key_C, ctrl);
   key(Group::kClipboard, "Ctrl+Insert", Qt::Key_Insert, ctrl);
   key(Group::kClipboard, "Ctrl+X", Qt::Key_X, ctrl);
@@ -138,6 +149,17 @@ bool Named(const Key& key, std::initializer_list<const char*> names) {
 
 // ---- what a step meets
 
+// The context menu's entry a step chooses, by its name without the accelerator; empty for any
+// other step.
+QString MenuEntry(const Step& step) {
+  if (step.kind != Step::Kind::kMouse ||
+      (step.mouse != Mouse::kMenuByMouse && step.mouse != Mouse::kMenuByKey))
+    return QString();
+  static const char* const kEntries[] = {"Undo",  "Redo",   "Cut",       "Copy",
+                                         "Paste", "Delete", "Select All"};
+  return kEntries[step.amount % std::size(kEntries)];
+}
+
 // What the differences below look at to tell whether a step may show them.
 struct Situation {
   QString text;  // the text before the step, line breaks as '\n'
@@ -159,6 +181,10 @@ struct Situation {
   bool deleting_run_split = false;
   // A paste at the very start of the text.
   bool pasted_at_start = false;
+  // A double- or triple-click's word or line that Shift+click and dragging extend, with no
+  // placing of the caret by a press since; and an undo or redo since it was clicked.
+  bool clicked_span = false;
+  bool undone_since_click = false;
 
   // The last edit and where the caret was after it.
   enum class Edit { kNone, kTyping, kBackspace, kDelete, kPaste, kUndo, kRedo, kOther };
@@ -170,7 +196,40 @@ struct Situation {
     ++writes;
     typed_on_over_selection = typed_after_paste = edited_after_undo = false;
     removed_before_caret = deleting_run_split = pasted_at_start = false;
+    clicked_span = undone_since_click = false;
     last_edit = Edit::kOther;
+  }
+
+  // Takes note of a mouse action: `edited` when it changed the text or made an undo step. A
+  // context menu's entry counts as its key: "Paste" as a paste, "Undo" as an undo.
+  void Moused(const Step& step, bool edited, int caret_after, int inserted_length) {
+    typing_over_selection = false;
+    const bool left_press = step.mouse == Mouse::kClick || step.mouse == Mouse::kDrag ||
+                            step.mouse == Mouse::kWheelWhileSelecting ||
+                            step.mouse == Mouse::kDragAndDrop;
+    if (step.mouse == Mouse::kDoubleClick || step.mouse == Mouse::kTripleClick ||
+        step.mouse == Mouse::kDoubleClickDrag) {
+      clicked_span = true;
+      undone_since_click = false;
+    } else if (left_press && step.modifiers != Qt::ShiftModifier) {
+      clicked_span = false;
+    }
+    if (!edited)
+      return;
+    const QString entry = MenuEntry(step);
+    last_edit = entry == "Paste"  ? Edit::kPaste
+                : entry == "Undo" ? Edit::kUndo
+                : entry == "Redo" ? Edit::kRedo
+                                  : Edit::kOther;
+    last_edit_end = caret_after;
+    if (last_edit == Edit::kPaste && std::min(caret, anchor) == 0)
+      pasted_at_start = true;
+    // A drop or a middle-click's paste at the very start is a paste there too.
+    if ((step.mouse == Mouse::kDragAndDrop || step.mouse == Mouse::kMiddleClick) &&
+        caret_after == inserted_length)
+      pasted_at_start = true;
+    if (last_edit == Edit::kUndo || last_edit == Edit::kRedo)
+      undone_since_click = true;
   }
 
   // Takes note of what a key did: the text and caret before it are still here.
@@ -214,6 +273,8 @@ struct Situation {
     last_edit_end = caret_after;
     if (last_edit == Edit::kPaste && std::min(caret, anchor) == 0)
       pasted_at_start = true;
+    if (last_edit == Edit::kUndo || last_edit == Edit::kRedo)
+      undone_since_click = true;
   }
 };
 
@@ -260,8 +321,30 @@ const std::vector<Difference> kDeliberate = {
      "QPlainTextEdit sends the caret to the end of the first line there (\"234\", paste \"cd\" "
      "at 0, undo: caret 3), a side effect of the block format its document restores; anywhere "
      "else both leave it where the paste began",
-     [](const Situation& s, const Step&, const Key* key) {
-       return s.pasted_at_start && key != nullptr && key->group == Group::kUndo;
+     [](const Situation& s, const Step& step, const Key* key) {
+       return s.pasted_at_start &&
+              ((key != nullptr && key->group == Group::kUndo) || MenuEntry(step) == "Undo");
+     },
+     nullptr},
+    {"Shift+F10 opens the context menu at the caret",
+     "the keyboard's usual other way to the context menu, for keyboards without a Menu key; "
+     "QPlainTextEdit leaves the menu to the window system, which brings it for the Menu key only. "
+     "Ours opens the same menu at the same place as for the Menu key (test_text_box's "
+     "ShiftF10OpensTheMenuAtTheCaret); the sequences never press it",
+     [](const Situation&, const Step&, const Key* key) {
+       return key != nullptr && key->name == "Shift+F10";
+     },
+     nullptr},
+    {"Shift+click or a drag after a double- or triple-click, once an undo or redo came between",
+     "QPlainTextEdit keeps the clicked word or line as a text cursor, and text an undo puts back "
+     "where one of its ends stands goes after that end or before it depending on which way the "
+     "removed selection had been made (its document records that with the removal); ours keeps "
+     "the ends as a text cursor does for text typed or pasted, the end then moving past the text "
+     "put back. A Shift+click may then extend from a word one character apart.",
+     [](const Situation& s, const Step& step, const Key*) {
+       return s.clicked_span && s.undone_since_click && step.kind == Step::Kind::kMouse &&
+              step.modifiers == Qt::ShiftModifier &&
+              (step.mouse == Mouse::kClick || step.mouse == Mouse::kDrag);
      },
      nullptr},
 };
@@ -292,11 +375,11 @@ bool UndoStateUnchecked(const Situation& s) {
 
 struct Weights {
   int digit, space, letter, punctuation, emoji, combining, move, line, del, select_all, clipboard,
-      undo, redo, write;
+      undo, redo, mouse, write;
 };
 
 Weights WeightsFor(Alphabet alphabet) {
-  Weights w{20, 10, 12, 5, 2, 2, 20, 8, 12, 2, 6, 5, 3, 4};
+  Weights w{20, 10, 12, 5, 2, 2, 20, 8, 12, 2, 6, 5, 3, 30, 4};
   if (alphabet == Alphabet::kNumbers)
     w.emoji = w.combining = 0;
   return w;
@@ -363,6 +446,53 @@ QString Quoted(const QString& text) {
   return out + "\"";
 }
 
+QString DescribePoint(QPoint p) {
+  return QString("(%1,%2)").arg(p.x()).arg(p.y());
+}
+
+QString DescribeModifiers(Qt::KeyboardModifiers modifiers) {
+  QString out;
+  if (modifiers & Qt::ControlModifier)
+    out += "Ctrl+";
+  if (modifiers & Qt::ShiftModifier)
+    out += "Shift+";
+  return out;
+}
+
+QString DescribeMouse(const Step& step) {
+  const QString mods = DescribeModifiers(step.modifiers);
+  const QString at = DescribePoint(step.at);
+  const QString to = DescribePoint(step.to);
+  switch (step.mouse) {
+    case Mouse::kClick:
+      return mods + "Click" + at;
+    case Mouse::kDoubleClick:
+      return "DoubleClick" + at;
+    case Mouse::kTripleClick:
+      return "TripleClick" + at;
+    case Mouse::kDrag:
+      return mods + "Drag" + at + "->" + to;
+    case Mouse::kDoubleClickDrag:
+      return "DoubleClickDrag" + at + "->" + to;
+    case Mouse::kDragAndDrop:
+      return "DragAndDrop" + at + "->" + to + "," + mods + "Drop" + DescribePoint(step.drop);
+    case Mouse::kWheel:
+      return QString("Wheel%1@").arg(step.amount) + at;
+    case Mouse::kWheelWhileSelecting:
+      return "Press" + at + "->" + to + QString(",Wheel%1,").arg(step.amount) + "->" +
+             DescribePoint(step.drop) + ",Release";
+    case Mouse::kScrollBar:
+      return QString("ScrollBarClick@%1").arg(step.amount);
+    case Mouse::kMiddleClick:
+      return "MiddleClick" + at;
+    case Mouse::kMenuByMouse:
+      return "RightClick" + at + QString(",MenuEntry%1").arg(step.amount);
+    case Mouse::kMenuByKey:
+      return QString("MenuKey,MenuEntry%1").arg(step.amount);
+  }
+  return QString();
+}
+
 QString DescribeStep(const Step& step) {
   switch (step.kind) {
     case Step::Kind::kKey:
@@ -372,6 +502,8 @@ QString DescribeStep(const Step& step) {
       return "SetText(" + Quoted(step.text) + ")";
     case Step::Kind::kAppendText:
       return "AppendText(" + Quoted(step.text) + ")";
+    case Step::Kind::kMouse:
+      return DescribeMouse(step);
   }
   return QString();
 }
@@ -385,13 +517,21 @@ struct State {
   bool undo = false;
   bool redo = false;
   QString clipboard;
+  int first_line = 0;  // the scroll bar's value: the first display line in view
+  QString selection;   // the X11 selection
+  QString menu;        // the last context menu's entries and place, empty when none was opened
+  bool operator==(const State&) const = default;
 };
 
 QString DescribeState(const State& s, bool with_undo) {
   QString out = QString("%1 caret %2 anchor %3").arg(Quoted(s.text)).arg(s.caret).arg(s.anchor);
   if (with_undo)
     out += QString(" undo %1 redo %2").arg(s.undo ? "yes" : "no", s.redo ? "yes" : "no");
-  return out + " clipboard " + Quoted(s.clipboard);
+  out += QString(" first line %1").arg(s.first_line);
+  out += " clipboard " + Quoted(s.clipboard) + " selection " + Quoted(s.selection);
+  if (!s.menu.isEmpty())
+    out += " menu " + s.menu;
+  return out;
 }
 
 void Press(QWidget* box, const Key& key) {
@@ -399,6 +539,325 @@ void Press(QWidget* box, const Key& key) {
     QTest::keyClick(box, Qt::Key(key.code), key.modifiers);
   else
     QTest::sendKeyEvent(QTest::Click, box, Qt::Key(key.code), key.text, key.modifiers);
+}
+
+// ---- the mouse
+
+// The events a window system delivers, sent straight to a box's viewport with growing times.
+void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  static ulong time = 0;
+  QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, buttons,
+                    modifiers);
+  event.setTimestamp(++time);
+  QApplication::sendEvent(target, &event);
+}
+
+void PressLeft(QWidget* view, QPoint at, Qt::KeyboardModifiers modifiers) {
+  SendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+}
+
+// A move with the button held may start a drag. On a window system QDrag::exec then waits in an
+// event loop of its own for the pointer: an Escape waiting in the queue cancels such a drag at
+// once (the drag's own events are driven below, as on the offscreen platform, whose exec returns
+// at once).
+void MoveLeft(QWidget* view, QPoint to, Qt::KeyboardModifiers modifiers) {
+  const bool drags_wait = QGuiApplication::platformName() != "offscreen";
+  if (drags_wait) {
+    QCoreApplication::postEvent(view,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  }
+  SendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+  if (drags_wait)
+    QCoreApplication::removePostedEvents(view, QEvent::KeyPress);
+}
+
+void ReleaseLeft(QWidget* view, QPoint at, Qt::KeyboardModifiers modifiers) {
+  SendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+// A click; the second click of a double-click brings a double-click event after its press, as
+// Qt 6 delivers it.
+void ClickLeft(QWidget* view, QPoint at, Qt::KeyboardModifiers modifiers, bool second = false) {
+  PressLeft(view, at, modifiers);
+  if (second) {
+    SendMouse(view, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+  }
+  ReleaseLeft(view, at, modifiers);
+}
+
+// A drag's moves: halfway first, then to the end.
+void MoveThrough(QWidget* view, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
+  MoveLeft(view, (from + to) / 2, modifiers);
+  MoveLeft(view, to, modifiers);
+}
+
+// QDropEvent::source() and the drop's default action are read from the drag manager's current
+// drag, which it holds only while QDrag::exec runs. The offscreen platform's exec returns at
+// once without a drop, so the test drives the drag's events directly (drag enter, drag move and
+// drop, sent to the viewport) while it sets the manager's drag to the box's QDrag, as exec would
+// have: the drop then knows its source and its action as in a real drag inside the box. The
+// member is reached by an explicit instantiation, which C++ exempts from access checks.
+using DragMember = QPointer<QDrag> QDragManager::*;
+DragMember CurrentDragMember();
+template <DragMember member>
+struct CurrentDragAccess {
+  friend DragMember CurrentDragMember() { return member; }
+};
+template struct CurrentDragAccess<&QDragManager::m_object>;
+
+void DropDrag(QWidget* view, QDrag* drag, QPoint at, Qt::KeyboardModifiers modifiers) {
+  QDragManager* manager = QDragManager::self();
+  manager->*CurrentDragMember() = drag;
+  const QMimeData* mime = drag->mimeData();
+  const Qt::DropActions actions = drag->supportedActions();
+  QDragEnterEvent enter(at, actions, mime, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(view, &enter);
+  if (enter.isAccepted()) {
+    QDragMoveEvent move(at, actions, mime, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(view, &move);
+    if (move.isAccepted()) {
+      QDropEvent drop(at, actions, mime, Qt::NoButton, modifiers);
+      QApplication::sendEvent(view, &drop);
+    } else {
+      QDragLeaveEvent leave;
+      QApplication::sendEvent(view, &leave);
+    }
+  }
+  manager->*CurrentDragMember() = nullptr;
+}
+
+void Wheel(QWidget* view, QPoint at, int amount, Qt::MouseButtons buttons) {
+  QWheelEvent wheel(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, amount),
+                    buttons, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+}
+
+// The open context menu's entries, enabled or not, and its place from the box's top left; then
+// the entry `entry` (counted without separators) is chosen as a click on it does: the menu closes,
+// then the entry acts.
+void ChooseFromMenu(QWidget* box, int entry, QString& described) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr) {
+    described = "no menu";
+    return;
+  }
+  const QPoint place = menu->pos() - box->mapToGlobal(QPoint(0, 0));
+  described = QString("at (%1,%2):").arg(place.x()).arg(place.y());
+  QList<QAction*> entries;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) {
+      described += " |";
+      continue;
+    }
+    described += " [" + action->text() + (action->isEnabled() ? "]" : " (off)]");
+    entries.append(action);
+  }
+  menu->close();
+  QAction* chosen = entries.value(entry % std::max<qsizetype>(1, entries.size()));
+  if (chosen != nullptr && chosen->isEnabled())
+    chosen->trigger();
+}
+
+void Act(QAbstractScrollArea* box, const Step& step, QString& menu) {
+  QWidget* view = box->viewport();
+  const Qt::KeyboardModifiers mods = step.modifiers;
+  switch (step.mouse) {
+    case Mouse::kClick:
+      ClickLeft(view, step.at, mods);
+      break;
+    case Mouse::kDoubleClick:
+      ClickLeft(view, step.at, Qt::NoModifier);
+      ClickLeft(view, step.at, Qt::NoModifier, true);
+      break;
+    case Mouse::kTripleClick:
+      ClickLeft(view, step.at, Qt::NoModifier);
+      ClickLeft(view, step.at, Qt::NoModifier, true);
+      ClickLeft(view, step.at, Qt::NoModifier);
+      break;
+    case Mouse::kDrag:
+      PressLeft(view, step.at, mods);
+      MoveThrough(view, step.at, step.to, mods);
+      ReleaseLeft(view, step.to, mods);
+      break;
+    case Mouse::kDoubleClickDrag:
+      ClickLeft(view, step.at, Qt::NoModifier);
+      PressLeft(view, step.at, Qt::NoModifier);
+      SendMouse(view, QEvent::MouseButtonDblClick, step.at, Qt::LeftButton, Qt::LeftButton,
+                Qt::NoModifier);
+      MoveThrough(view, step.at, step.to, Qt::NoModifier);
+      ReleaseLeft(view, step.to, Qt::NoModifier);
+      break;
+    case Mouse::kDragAndDrop: {
+      PressLeft(view, step.at, Qt::NoModifier);
+      MoveThrough(view, step.at, step.to, Qt::NoModifier);
+      const QList<QDrag*> drags = box->findChildren<QDrag*>();
+      if (drags.isEmpty())
+        ReleaseLeft(view, step.to, Qt::NoModifier);  // no drag began: a selection by the mouse
+      else
+        DropDrag(view, drags.last(), step.drop, mods);  // the drag's release is the drop
+      break;
+    }
+    case Mouse::kWheel:
+      Wheel(view, step.at, step.amount, Qt::NoButton);
+      break;
+    case Mouse::kWheelWhileSelecting:
+      PressLeft(view, step.at, Qt::NoModifier);
+      MoveLeft(view, step.to, Qt::NoModifier);
+      Wheel(view, step.to, step.amount, Qt::LeftButton);
+      MoveLeft(view, step.drop, Qt::NoModifier);
+      ReleaseLeft(view, step.drop, Qt::NoModifier);
+      break;
+    case Mouse::kScrollBar: {
+      QScrollBar* bar = box->verticalScrollBar();
+      if (!bar->isVisible())
+        break;
+      const QPoint at(bar->width() / 2, step.amount % std::max(1, bar->height()));
+      SendMouse(bar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, {});
+      SendMouse(bar, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, {});
+      break;
+    }
+    case Mouse::kMiddleClick:
+      SendMouse(view, QEvent::MouseButtonPress, step.at, Qt::MiddleButton, Qt::MiddleButton, {});
+      SendMouse(view, QEvent::MouseButtonRelease, step.at, Qt::MiddleButton, Qt::NoButton, {});
+      break;
+    case Mouse::kMenuByMouse: {
+      // On X11 and Wayland the menu opens on the press, and the release goes to the menu.
+      SendMouse(view, QEvent::MouseButtonPress, step.at, Qt::RightButton, Qt::RightButton, {});
+      QContextMenuEvent event(QContextMenuEvent::Mouse, step.at, view->mapToGlobal(step.at));
+      QApplication::sendEvent(view, &event);
+      ChooseFromMenu(box, step.amount, menu);
+      break;
+    }
+    case Mouse::kMenuByKey: {
+      // As QWidgetWindow turns the Menu key into a menu: at the middle of the focus widget's
+      // cursor rectangle.
+      const QPoint at = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, at, box->mapToGlobal(at));
+      QApplication::sendEvent(box, &event);
+      ChooseFromMenu(box, step.amount, menu);
+      break;
+    }
+  }
+  // Menus closed and drags ended are deleted later; before the next step.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- where the mouse goes
+
+// What a mouse step is drawn from: the text in view in QPlainTextEdit, whose layout the points
+// are computed from (the document's margin, the font's advances and line spacing).
+struct View {
+  QStringList lines;
+  int first = 0;  // the first line in view
+  QSize size;     // the viewport's
+  QFont font;
+  int selection_start = 0;
+  int selection_end = 0;
+
+  int Spacing() const { return std::max(1, QFontMetrics(font).lineSpacing()); }
+  int LineTop(int line) const { return (first == 0 ? 4 : 0) + (line - first) * Spacing(); }
+  int LineInView(Choices& c) const {
+    return std::clamp(first + c.Pick(size.height() / Spacing() + 1), 0,
+                      static_cast<int>(lines.size()) - 1);
+  }
+  // The left edge of a text position on its line.
+  QPoint PointOf(int position) const {
+    int line = 0;
+    while (line + 1 < lines.size() && position > lines[line].size()) {
+      position -= static_cast<int>(lines[line].size()) + 1;
+      ++line;
+    }
+    const double x = 4 + QFontMetricsF(font).horizontalAdvance(lines[line].left(position));
+    return QPoint(qRound(x), LineTop(line) + Spacing() / 2);
+  }
+};
+
+// Mostly a character boundary of a line in view, give or take two pixels; sometimes past a line's
+// end, in the top margin or the last pixels of the view, below the text, or (where `outside`)
+// outside the view.
+QPoint RandomPoint(Choices& c, const View& v, bool outside) {
+  const int spacing = v.Spacing();
+  const int last = static_cast<int>(v.lines.size()) - 1;
+  auto inside = [&](QPoint p) {
+    return QPoint(std::clamp(p.x(), 0, v.size.width() - 1),
+                  std::clamp(p.y(), 0, v.size.height() - 1));
+  };
+  switch (c.Pick(10)) {
+    case 0: {
+      const int line = v.LineInView(c);
+      const double end = 4 + QFontMetricsF(v.font).horizontalAdvance(v.lines[line]);
+      return inside(QPoint(qRound(end) + 1 + c.Pick(60), v.LineTop(line) + c.Pick(spacing)));
+    }
+    case 1:
+      return inside(QPoint(c.Pick(120), c.Pick(2) ? c.Pick(4) : v.size.height() - 1 - c.Pick(6)));
+    case 2:
+      return inside(QPoint(c.Pick(120), v.LineTop(last + 1) + c.Pick(30)));
+    case 3:
+      if (outside) {
+        return QPoint(c.Pick(120) - 10, c.Pick(2) ? -1 - c.Pick(30) : v.size.height() + c.Pick(30));
+      }
+      [[fallthrough]];
+    default: {
+      const int line = v.LineInView(c);
+      const QString& text = v.lines[line];
+      const int column = WholePosition(text, c.Pick(static_cast<int>(text.size()) + 1));
+      const double x = 4 + QFontMetricsF(v.font).horizontalAdvance(text.left(column));
+      return inside(QPoint(qRound(x) + c.Pick(5) - 2, v.LineTop(line) + c.Pick(spacing)));
+    }
+  }
+}
+
+Step RandomMouseStep(Choices& c, const View& v) {
+  static const Qt::KeyboardModifiers kModifiers[] = {
+      Qt::NoModifier,    Qt::NoModifier,      Qt::NoModifier,
+      Qt::ShiftModifier, Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier};
+  Step step;
+  step.kind = Step::Kind::kMouse;
+  step.mouse = static_cast<Mouse>(c.Pick(static_cast<int>(Mouse::kMenuByKey) + 1));
+  step.modifiers = kModifiers[c.Pick(static_cast<int>(std::size(kModifiers)))];
+  step.at = RandomPoint(c, v, false);
+  const int distance = QApplication::startDragDistance();
+  // Just short of, at and just past the drag distance, or far.
+  const auto near = [&] {
+    const int d = distance - 1 + c.Pick(4);
+    const int across = c.Pick(d + 1);
+    return QPoint(c.Pick(2) ? across : -across, c.Pick(2) ? d - across : across - d);
+  };
+  switch (step.mouse) {
+    case Mouse::kDrag:
+    case Mouse::kDoubleClickDrag:
+      step.to = c.Pick(3) == 0 ? step.at + near() : RandomPoint(c, v, true);
+      break;
+    case Mouse::kDragAndDrop:
+      if (v.selection_start < v.selection_end) {
+        // On the selection or on one of its edges, the pointer a pixel either side or right on it.
+        const int length = v.selection_end - v.selection_start;
+        const int position = c.Pick(2) ? v.selection_start + c.Pick(length + 1)
+                                       : (c.Pick(2) ? v.selection_start : v.selection_end);
+        step.at = v.PointOf(position) + QPoint(c.Pick(3) - 1, c.Pick(5) - 2);
+      }
+      step.to = c.Pick(2) ? step.at + near() : RandomPoint(c, v, false);
+      step.drop = c.Pick(4) == 0 ? step.at + QPoint(c.Pick(9) - 4, 0) : RandomPoint(c, v, false);
+      step.modifiers = c.Pick(3) == 0 ? Qt::ControlModifier : Qt::NoModifier;
+      break;
+    case Mouse::kWheel:
+    case Mouse::kWheelWhileSelecting:
+      step.amount = (c.Pick(2) ? 120 : -120) * (1 + c.Pick(2));
+      step.to = RandomPoint(c, v, true);
+      step.drop = RandomPoint(c, v, true);
+      break;
+    case Mouse::kScrollBar:
+      step.amount = c.Pick(std::max(1, v.size.height()));
+      break;
+    case Mouse::kMenuByMouse:
+    case Mouse::kMenuByKey:
+      step.amount = c.Pick(7);
+      break;
+    default:
+      break;
+  }
+  return step;
 }
 
 // Our box's rule for a program write: the caret and anchor keep their place in the text around
@@ -420,6 +879,13 @@ int ByteChoices::Pick(int n) {
   return value % n;
 }
 
+// TARVELON_TEXTBOX_TRACE set: every step and both boxes after it are printed (for replaying one
+// seed by hand).
+static bool Tracing() {
+  static const bool tracing = qEnvironmentVariableIsSet("TARVELON_TEXTBOX_TRACE");
+  return tracing;
+}
+
 int SequenceCount(int fallback) {
   const QByteArray set = qgetenv("TARVELON_TEXTBOX_SEQUENCES");
   bool ok = false;
@@ -432,17 +898,34 @@ struct Driver::Run {
   QPlainTextEdit* theirs = nullptr;
   QString ours_clipboard;
   QString theirs_clipboard;
+  QString ours_selection;
+  QString theirs_selection;
+  QString ours_menu;
+  QString theirs_menu;
   Situation situation;
 
-  // Each box sees its own clipboard: a copy in one box never reaches the other's paste.
-  void PressBoth(const Key& key) {
+  // Each box sees its own clipboard and X11 selection: a copy in one box never reaches the
+  // other's paste.
+  template <typename Act>
+  void Both(Act&& act) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->setText(ours_clipboard);
-    Press(ours, key);
-    ours_clipboard = clipboard->text();
-    clipboard->setText(theirs_clipboard);
-    Press(theirs, key);
-    theirs_clipboard = clipboard->text();
+    const bool selection = clipboard->supportsSelection();
+    auto in = [&](QAbstractScrollArea* box, QString& copied, QString& selected, QString& menu) {
+      clipboard->setText(copied);
+      if (selection)
+        clipboard->setText(selected, QClipboard::Selection);
+      menu.clear();
+      act(box, menu);
+      copied = clipboard->text();
+      if (selection)
+        selected = clipboard->text(QClipboard::Selection);
+    };
+    in(ours, ours_clipboard, ours_selection, ours_menu);
+    in(theirs, theirs_clipboard, theirs_selection, theirs_menu);
+  }
+
+  void PressBoth(const Key& key) {
+    Both([&](QAbstractScrollArea* box, QString&) { Press(box, key); });
   }
 
   State Ours() const {
@@ -451,7 +934,10 @@ struct Driver::Run {
             static_cast<int>(ours->AnchorPosition()),
             ours->IsUndoAvailable(),
             ours->IsRedoAvailable(),
-            ours_clipboard};
+            ours_clipboard,
+            ours->verticalScrollBar()->value(),
+            ours_selection,
+            ours_menu};
   }
 
   State Theirs() const {
@@ -463,12 +949,16 @@ struct Driver::Run {
             cursor.anchor(),
             theirs->document()->isUndoAvailable(),
             theirs->document()->isRedoAvailable(),
-            theirs_clipboard};
+            theirs_clipboard,
+            theirs->verticalScrollBar()->value(),
+            theirs_selection,
+            theirs_menu};
   }
 
   // The program writes `wanted` (line breaks as it gives them) into both boxes: ours by
   // SetText or AppendText, the other by setPlainText, which clears its undo history, with its
-  // caret and anchor placed by our box's rule. An equal text is no write at all.
+  // caret and anchor placed by our box's rule and its view scrolled as ours. An equal text is no
+  // write at all.
   void Write(const Step& step) {
     const QString before = Theirs().text;
     const QString after =
@@ -498,6 +988,8 @@ struct Driver::Run {
     cursor.setPosition(anchor);
     cursor.setPosition(caret, QTextCursor::KeepAnchor);
     theirs->setTextCursor(cursor);
+    // setPlainText scrolls to the top; a program's write in ours leaves the view where it was.
+    theirs->verticalScrollBar()->setValue(ours->verticalScrollBar()->value());
   }
 
   // Empty when both boxes agree.
@@ -508,7 +1000,8 @@ struct Driver::Run {
     QString text_crlf = b.text;
     text_crlf.replace(u'\n', QStringLiteral("\r\n"));
     const bool same = a.text == b.text && a.caret == b.caret && a.anchor == b.anchor &&
-                      a.clipboard == b.clipboard &&
+                      a.clipboard == b.clipboard && a.first_line == b.first_line &&
+                      a.selection == b.selection && a.menu == b.menu &&
                       (!undo || (a.undo == b.undo && a.redo == b.redo));
     if (same && ours->Text() == text_crlf)
       return QString();
@@ -541,6 +1034,7 @@ Outcome Driver::Generate(Choices& choices, int max_steps, Script& script) {
                       ? WholePosition(start, choices.Pick(static_cast<int>(start.size()) + 1))
                       : script.caret;
   script.clipboard = choices.Pick(3) == 0 ? QString() : RandomText(choices, alphabet_, 6, true);
+  script.selection = RandomText(choices, alphabet_, 6, true);
   return Play(script, &choices, max_steps, &script);
 }
 
@@ -563,6 +1057,7 @@ Outcome Driver::Play(const Script& script, Choices* choices, int max_steps, Scri
   theirs->show();
   ours->setFocus();
   run.ours_clipboard = run.theirs_clipboard = script.clipboard;
+  run.ours_selection = run.theirs_selection = script.selection;
 
   // The starting text is the program's write into an empty box.
   const QString start = BoxText(script.start);
@@ -588,7 +1083,8 @@ Outcome Driver::Play(const Script& script, Choices* choices, int max_steps, Scri
   const Weights w = WeightsFor(alphabet_);
   const int weights[] = {w.digit,     w.space, w.letter, w.punctuation, w.emoji,
                          w.combining, w.move,  w.line,   w.del,         w.select_all,
-                         w.clipboard, w.undo,  w.redo,   w.write};
+                         w.clipboard, w.undo,  w.redo,   w.mouse,       w.write};
+  const int mouse_group = static_cast<int>(std::size(weights)) - 2;
   int total = 0;
   for (int weight : weights)
     total += weight;
@@ -606,7 +1102,16 @@ Outcome Driver::Play(const Script& script, Choices* choices, int max_steps, Scri
         while (pick >= weights[group])
           pick -= weights[group++];
         step = Step();
-        if (group == static_cast<int>(std::size(weights)) - 1) {
+        if (group == mouse_group) {
+          View view;
+          view.lines = run.situation.text.split(u'\n');
+          view.first = run.theirs->verticalScrollBar()->value();
+          view.size = run.theirs->viewport()->size();
+          view.font = run.theirs->font();
+          view.selection_start = std::min(run.situation.caret, run.situation.anchor);
+          view.selection_end = std::max(run.situation.caret, run.situation.anchor);
+          step = RandomMouseStep(*choices, view);
+        } else if (group == static_cast<int>(std::size(weights)) - 1) {
           // A program write: the same text, a changed one, or an appended piece.
           const QString text = ours->Text();
           switch (choices->Pick(4)) {
@@ -657,7 +1162,18 @@ Outcome Driver::Play(const Script& script, Choices* choices, int max_steps, Scri
       }
     }
 
-    if (IsKey(step)) {
+    if (step.kind == Step::Kind::kMouse) {
+      const QString before = run.Theirs().text;
+      const int their_steps = run.theirs->document()->availableUndoSteps();
+      const int inserted_length = step.mouse == Mouse::kMiddleClick
+                                      ? static_cast<int>(BoxText(run.theirs_selection).size())
+                                      : std::abs(run.situation.caret - run.situation.anchor);
+      run.Both([&](QAbstractScrollArea* box, QString& menu) { Act(box, step, menu); });
+      run.situation.Moused(step,
+                           run.Theirs().text != before ||
+                               run.theirs->document()->availableUndoSteps() != their_steps,
+                           run.theirs->textCursor().position(), inserted_length);
+    } else if (IsKey(step)) {
       const Key& key = Keys()[step.key];
       const int their_steps = run.theirs->document()->availableUndoSteps();
       run.PressBoth(key);
@@ -670,6 +1186,11 @@ Outcome Driver::Play(const Script& script, Choices* choices, int max_steps, Scri
         run.situation.Written();
     }
     difference = run.Compare();
+    if (Tracing()) {
+      std::fprintf(stderr, "%s\n  ours:   %s\n  theirs: %s\n", qPrintable(DescribeStep(step)),
+                   qPrintable(DescribeState(run.Ours(), true)),
+                   qPrintable(DescribeState(run.Theirs(), true)));
+    }
     if (!difference.isEmpty()) {
       outcome.result = Outcome::Result::kDiffered;
       outcome.failed_step = i;
@@ -735,8 +1256,9 @@ Script Driver::Shrink(Script script) {
     };
     shorten([](Script& s) -> QString& { return s.start; });
     shorten([](Script& s) -> QString& { return s.clipboard; });
+    shorten([](Script& s) -> QString& { return s.selection; });
     for (size_t k = 0; k < script.steps.size(); ++k) {
-      if (!IsKey(script.steps[k]))
+      if (!IsKey(script.steps[k]) && script.steps[k].kind != Step::Kind::kMouse)
         shorten([k](Script& s) -> QString& { return s.steps[k].text; });
     }
     // The starting caret and anchor as near the start as they may be.
@@ -758,10 +1280,34 @@ Script Driver::Shrink(Script script) {
 QString Driver::Describe(const Script& script) {
   QString out = "start " + Quoted(script.start) +
                 QString(" caret %1 anchor %2").arg(script.caret).arg(script.anchor) +
-                ", clipboard " + Quoted(script.clipboard) + "\nsteps:";
+                ", clipboard " + Quoted(script.clipboard) + ", selection " +
+                Quoted(script.selection) + "\nsteps:";
   for (const Step& step : script.steps)
     out += " " + DescribeStep(step);
   return out;
+}
+
+Step Driver::KeyStep(const QString& name) {
+  Step step;
+  for (int k = 0; k < static_cast<int>(Keys().size()); ++k) {
+    if (Keys()[k].name == name)
+      step.key = k;
+  }
+  return step;
+}
+
+std::vector<Step> Driver::Typing(const QString& text) {
+  std::vector<Step> steps;
+  for (QChar c : text)
+    steps.push_back(KeyStep(QString('"') + c + '"'));
+  return steps;
+}
+
+QPoint Driver::PointAt(const QString& text, int position) {
+  View view;
+  view.lines = text.split(u'\n');
+  view.font = ui::TMemo().font();
+  return view.PointOf(position);
 }
 
 }  // namespace textbox_differential

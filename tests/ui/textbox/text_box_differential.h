@@ -5,11 +5,15 @@
 #pragma once
 
 // Random key sequences typed into our multi-line text box (TMemo) and into a QPlainTextEdit side
-// by side, with the program's own writes of the text in between, compared after every step:
-// text, caret, anchor, whether undo and redo are available, and what copy and cut left on the
-// clipboard. Shared by the Qt Test program and the libFuzzer target, which differ only in where
-// the choices come from (a seeded generator, the fuzzer's bytes).
+// by side, mixed with mouse actions (clicks, double- and triple-clicks, drags, drag and drop of
+// the selection, the wheel, the scroll bar, middle-click, the context menu and its entries) and
+// the program's own writes of the text, compared after every step: text, caret, anchor, the first
+// line in view, whether undo and redo are available, what copy and cut left on the clipboard and
+// what the X11 selection holds, and the context menu's entries and place. Shared by the Qt Test
+// program and the libFuzzer target, which differ only in where the choices come from (a seeded
+// generator, the fuzzer's bytes).
 
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -65,12 +69,32 @@ enum class Alphabet {
   kNumbers,  // digits, space, Latin and Cyrillic letters, "-" and "," only
 };
 
-// One step of a sequence: a key, or a program write of the text.
+// What a mouse step does. Points are in the viewport's coordinates, the same in both boxes.
+enum class Mouse {
+  kClick,                // left press and release at `at`, with `modifiers`
+  kDoubleClick,          // two clicks at `at`, the second one a double-click
+  kTripleClick,          // three clicks at `at`
+  kDrag,                 // left press at `at` with `modifiers`, moves to `to`, release there
+  kDoubleClickDrag,      // a double-click at `at`, then moves to `to` and release there
+  kDragAndDrop,          // press at `at`, move to `to`; a drag that starts drops at `drop`
+  kWheel,                // the wheel turned by `amount` eighths of a degree at `at`
+  kWheelWhileSelecting,  // press at `at`, move to `to`, the wheel, move to `drop`, release
+  kScrollBar,            // a click on the vertical scroll bar `amount` pixels from its top
+  kMiddleClick,          // middle press and release at `at`: pastes the X11 selection
+  kMenuByMouse,          // right-click at `at`, then the context menu's entry `amount`
+  kMenuByKey,            // the Menu key's context menu at the caret, then its entry `amount`
+};
+
+// One step of a sequence: a key, a mouse action, or a program write of the text.
 struct Step {
-  enum class Kind { kKey, kSetText, kAppendText };
+  enum class Kind { kKey, kSetText, kAppendText, kMouse };
   Kind kind = Kind::kKey;
   int key = 0;   // index into Keys() for kKey
   QString text;  // the text given to SetText or AppendText, line breaks as the program gives them
+  Mouse mouse = Mouse::kClick;
+  QPoint at, to, drop;
+  Qt::KeyboardModifiers modifiers;
+  int amount = 0;
 };
 
 struct Script {
@@ -78,6 +102,7 @@ struct Script {
   int caret = 0;  // the starting caret and anchor
   int anchor = 0;
   QString clipboard;  // what the clipboard holds at the start
+  QString selection;  // what the X11 selection holds at the start, where there is one
   std::vector<Step> steps;
 };
 
@@ -109,6 +134,13 @@ class Driver {
   Script Shrink(Script script);
 
   static QString Describe(const Script& script);
+
+  // For scripts written by hand: the key step of that name (as Describe names it: "Ctrl+Z",
+  // "\"5\""), the key steps typing `text`, and where a position of `text` lies in a view at its
+  // top (the left edge of the position, halfway down its line).
+  static Step KeyStep(const QString& name);
+  static std::vector<Step> Typing(const QString& text);
+  static QPoint PointAt(const QString& text, int position);
 
  private:
   struct Run;
