@@ -84,14 +84,16 @@ TSessionEnd::TSessionEnd(std::function<void()> save, QObject* parent)
 }
 
 TSessionEnd::~TSessionEnd() {
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
-    ::sigaction(kEndSignals[i], &previous_actions[i], nullptr);
+  // Once the end has begun the process is on its way out: the handler stays, so that Ctrl+C
+  // pressed again while it goes still ends it with 130 rather than killing it by the signal.
+  if (!ending) {
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+      ::sigaction(kEndSignals[i], &previous_actions[i], nullptr);
+  }
   delete notifier_;
   ::close(read_fd_);
   ::close(signal_write_fd);
   signal_write_fd = -1;
-  ending = 0;
-  interrupted = 0;
 }
 
 void TSessionEnd::End() {

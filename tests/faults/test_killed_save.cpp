@@ -73,6 +73,27 @@ bool CatchesSigterm(qint64 pid) {
   return false;
 }
 
+// Whether the process stopped on the SIGSTOP just sent rather than having ended before it:
+// QProcess learns of an exit only through its event loop, so its state may still say running.
+// The stop itself takes effect a moment after the signal is sent.
+bool Stopped(qint64 pid) {
+  for (int waited = 0; waited < 1000; ++waited) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+      return false;
+    const QByteArray line = stat.readAll();
+    // The state follows the command's closing parenthesis: "pid (comm) T ...".
+    const qsizetype close = line.lastIndexOf(')');
+    const char state = close >= 0 && line.size() > close + 2 ? line[close + 2] : 'Z';
+    if (state == 'T')
+      return true;
+    if (state == 'Z' || state == 'X')
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 class ProgramFolder {
  public:
   ProgramFolder() {
@@ -363,7 +384,7 @@ void TestKilledSave::SecondInterruptEndsAtOnce() {
            Inode(memo_path) == memo_inode) {
     }
     Signal(process, SIGSTOP);
-    caught = process.state() == QProcess::Running;
+    caught = Stopped(process.processId());
     Signal(process, SIGINT);
     Signal(process, SIGCONT);
     QVERIFY(process.waitForFinished(30'000));
