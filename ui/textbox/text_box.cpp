@@ -5,27 +5,17 @@
 #include "ui/textbox/text_box.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QDrag>
 #include <QFontMetricsF>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
 #include "base/qt_text.h"
-#include "ui/textbox/text_box_accessible.h"
 
 namespace ui {
 namespace {

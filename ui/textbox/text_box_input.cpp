@@ -6,19 +6,14 @@
 // and input methods (dead keys, compose, pre-edit text).
 #include "ui/textbox/text_box.h"
 
-#include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QTextLayout>
 
 #include <algorithm>
-
-#include "ui/textbox/text_box_accessible.h"
 
 namespace ui {
 namespace {

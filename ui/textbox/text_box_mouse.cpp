@@ -7,7 +7,6 @@
 // as QPlainTextEdit's text control does them (the differential test holds the two side by side).
 #include "ui/textbox/text_box.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -23,10 +22,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
-
-#include "ui/textbox/text_box_accessible.h"
 
 namespace ui {
 namespace {
