@@ -185,6 +185,12 @@ struct Situation {
   // placing of the caret by a press since; and an undo or redo since it was clicked.
   bool clicked_span = false;
   bool undone_since_click = false;
+  // The last step was the mouse's: a press, a drag, a click or a menu entry.
+  bool moused_last = false;
+  // A double- or triple-click at any time before, and an undo or redo after one, whatever came
+  // between (presses and program writes included).
+  bool ever_clicked_span = false;
+  bool undone_after_clicked_span = false;
 
   // The last edit and where the caret was after it.
   enum class Edit { kNone, kTyping, kBackspace, kDelete, kPaste, kUndo, kRedo, kOther };
@@ -204,12 +210,13 @@ struct Situation {
   // context menu's entry counts as its key: "Paste" as a paste, "Undo" as an undo.
   void Moused(const Step& step, bool edited, int caret_after, int inserted_length) {
     typing_over_selection = false;
+    moused_last = true;
     const bool left_press = step.mouse == Mouse::kClick || step.mouse == Mouse::kDrag ||
                             step.mouse == Mouse::kWheelWhileSelecting ||
                             step.mouse == Mouse::kDragAndDrop;
     if (step.mouse == Mouse::kDoubleClick || step.mouse == Mouse::kTripleClick ||
         step.mouse == Mouse::kDoubleClickDrag) {
-      clicked_span = true;
+      clicked_span = ever_clicked_span = true;
       undone_since_click = false;
     } else if (left_press && step.modifiers != Qt::ShiftModifier) {
       clicked_span = false;
@@ -228,14 +235,17 @@ struct Situation {
     if ((step.mouse == Mouse::kDragAndDrop || step.mouse == Mouse::kMiddleClick) &&
         caret_after == inserted_length)
       pasted_at_start = true;
-    if (last_edit == Edit::kUndo || last_edit == Edit::kRedo)
+    if (last_edit == Edit::kUndo || last_edit == Edit::kRedo) {
       undone_since_click = true;
+      undone_after_clicked_span = ever_clicked_span;
+    }
   }
 
   // Takes note of what a key did: the text and caret before it are still here.
   // `their_steps` is how QPlainTextEdit's count of undo steps changed: an edit that leaves the
   // text as it was (a "0" typed over a selected "0") is an edit still.
   void Pressed(const Key& key, const QString& after, int caret_after, int their_steps) {
+    moused_last = false;
     const bool selection = caret != anchor;
     const bool character = IsCharacter(key.group);
     const bool their_new_step = their_steps > 0;
@@ -273,8 +283,10 @@ struct Situation {
     last_edit_end = caret_after;
     if (last_edit == Edit::kPaste && std::min(caret, anchor) == 0)
       pasted_at_start = true;
-    if (last_edit == Edit::kUndo || last_edit == Edit::kRedo)
+    if (last_edit == Edit::kUndo || last_edit == Edit::kRedo) {
       undone_since_click = true;
+      undone_after_clicked_span = ever_clicked_span;
+    }
   }
 };
 
@@ -352,7 +364,30 @@ const std::vector<Difference> kDeliberate = {
 // ======== NOT YET FIXED: faults of our box, excluded only until they are fixed. ========
 // Add an entry for a fault found and not fixed yet; delete it when the fault is fixed, and the
 // comparison then covers that ground too.
-const std::vector<Difference> kNotYetFixed = {};
+const std::vector<Difference> kNotYetFixed = {
+    {"a page key right after the mouse placed the caret, in a text the view holds whole",
+     "the column Page Up and Page Down keep differs there (\"Ж6\\n\", type \"л\", triple-click "
+     "the second line, Ctrl+drag below the text, type \"n4\", Shift+drag from the top margin to "
+     "below the text, Page Up: QPlainTextEdit's caret at 1, ours at 2; seed 424242109 of the "
+     "numbers alphabet)",
+     [](const Situation& s, const Step&, const Key* key) {
+       return key != nullptr && s.moused_last &&
+              Named(*key, {"PgUp", "PgDown", "Shift+PgUp", "Shift+PgDown"});
+     },
+     nullptr},
+    {"Shift+click or a Shift+drag after a double-click and an undo, other steps between",
+     "QPlainTextEdit extends from a place one character apart (SetText(\"\U0001F600 \"), "
+     "double-click, AppendText(\" \"), type \"s\", Shift+Left, type \"ю\", Shift+click, Ctrl+Z, "
+     "Shift+click: its caret at 4, ours at 5; seed 424243409 of the full alphabet, where a drag "
+     "and drop also came between). What it keeps of the double-clicked word across a program "
+     "write, a drop or a press is to be found out",
+     [](const Situation& s, const Step& step, const Key*) {
+       return s.ever_clicked_span && s.undone_after_clicked_span &&
+              step.kind == Step::Kind::kMouse && step.modifiers == Qt::ShiftModifier &&
+              (step.mouse == Mouse::kClick || step.mouse == Mouse::kDrag);
+     },
+     nullptr},
+};
 // ======== end of NOT YET FIXED ========
 
 template <typename F>
