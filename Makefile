@@ -38,10 +38,12 @@ run: deps-program
 # Then every test runs twice: in the normal build, and built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any report fails the run. Then each fuzz target runs briefly.
 # The sanitized run leaves out the runs on a real desktop (X11 and Wayland; the install test is
-# one), the package test, which builds the package with Debian's own flags, and the kill test:
-# the kill test aims its kills by the timing of the normal program and starts it some eighty
-# times, which the sanitized program is too slow for; the sanitized program itself still runs in
-# the two-copies test.
+# one, and so is the text box's comparison on Xvfb, whose X11 platform leaves the session bus
+# library's memory to the system at exit, which the leak checker would count), the package
+# test, which builds the package with Debian's own flags, and the kill test: the kill test aims
+# its kills by the timing of the normal program and starts it some eighty times, which the
+# sanitized program is too slow for; the sanitized program itself still runs in the two-copies
+# test.
 test: licences test-main test-sanitized
 	$(MAKE) fuzz FUZZ_SECONDS=10
 
@@ -56,7 +58,7 @@ test-sanitized: deps
 	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure --parallel $(JOBS) -E '^test_e2e|^test_install$$|^test_deb$$|^test_killed_save$$'
+	  ctest --output-on-failure --parallel $(JOBS) -E '^test_e2e|^test_install$$|^test_deb$$|^test_killed_save$$|^test_text_box_differential_x11$$'
 
 # Each libFuzzer target for FUZZ_SECONDS (60 by default), from the seed corpus in fuzz/corpus.
 # Then the text box's differential test in the normal build with FUZZ_SECONDS x 100 sequences
