@@ -350,11 +350,6 @@ void TProfileFile::BeginEmptyBatch() {
   batch_ = Batch{};
 }
 
-void TProfileFile::HoldReading() {
-  held_.reset();
-  held_ = ImageToRead();
-}
-
 void TProfileFile::HoldReading(std::optional<std::string> bytes) {
   held_ = ImageOf(std::move(bytes));
 }

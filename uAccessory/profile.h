@@ -45,13 +45,11 @@ class TProfileFile {
   // As BeginBatch, but as if the file did not exist: the file is never read, and Close or
   // TakeBatch hand over a whole new file when anything was written.
   void BeginEmptyBatch();
-  // Reads and parses the file once now; from here to Close, reads look their keys up in it and
-  // writes start from it, so a restore of many keys parses the file once rather than once per
-  // key. Writes still replace the file at once, and the layer goes on from the bytes it wrote.
-  // Raises as a read does ("Cannot open file ...").
-  void HoldReading();
-  // The same with the file's bytes read already (nothing for a missing file), so that a restore
-  // reads the file once for the keys and the stored lists together.
+  // Parses the file's bytes, read already by the caller (nothing for a missing file); from here
+  // to Close, reads look their keys up in them and writes start from them, so a restore of many
+  // keys reads and parses the file once, for the keys and the stored lists together, rather than
+  // once per key. Writes still replace the file at once, and the layer goes on from the bytes it
+  // wrote.
   void HoldReading(std::optional<std::string> bytes);
   // Ends the batch as Close does, but hands over what Close would write instead of writing it:
   // the file's new bytes, or nothing when they are the bytes it began with (or no batch is
