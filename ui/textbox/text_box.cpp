@@ -60,11 +60,12 @@ TTextBox::~TTextBox() = default;
 
 // ---- what the buffer tells
 
-void TTextBox::TextEdited(qsizetype at, const QString& removed, const QString& inserted) {
+void TTextBox::TextEdited(qsizetype at, const QString& removed, const QString& inserted,
+                          bool kept_before) {
   if (wrapped_)
     wrap_.Edit(PlainText(), at, removed.size(), inserted.size());
   preferred_x_ = -1;
-  FollowEdit(at, removed.size(), inserted.size());
+  FollowEdit(at, removed.size(), inserted.size(), kept_before);
   UpdateScrollBar();
   viewport()->update();
   // Only while an assistive client listens; Qt would drop them otherwise.
@@ -112,9 +113,9 @@ void TTextBox::SelectionSet(qsizetype old_caret, qsizetype old_anchor, bool scro
 }
 
 // The double- and triple-clicked spans follow an edit as text cursors do: inside a removed span
-// they go to its start, and text inserted where they stand goes before them. A program's write
-// forgets them.
-void TTextBox::FollowEdit(qsizetype at, qsizetype removed, qsizetype inserted) {
+// they go to its start, and text inserted where they stand goes before them, unless undo brings
+// back text removed from its start (`kept_before`). A program's write forgets them.
+void TTextBox::FollowEdit(qsizetype at, qsizetype removed, qsizetype inserted, bool kept_before) {
   if (writing_) {
     clicked_word_ = clicked_line_ = Span();
     return;
@@ -123,7 +124,7 @@ void TTextBox::FollowEdit(qsizetype at, qsizetype removed, qsizetype inserted) {
     for (qsizetype* position : {&span->anchor, &span->caret}) {
       if (*position >= at)
         *position = *position < at + removed ? at : *position - removed;
-      if (*position >= at)
+      if (*position > at || (*position == at && !kept_before))
         *position += inserted;
     }
   }

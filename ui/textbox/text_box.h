@@ -145,7 +145,8 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
  private:
   // What the buffer tells: the one place where text changes are shown and announced, and the
   // one place where moves of the caret and the anchor are (signals, accessibility events).
-  void TextEdited(qsizetype at, const QString& removed, const QString& inserted) override;
+  void TextEdited(qsizetype at, const QString& removed, const QString& inserted,
+                  bool kept_before) override;
   void SelectionSet(qsizetype old_caret, qsizetype old_anchor, bool scroll) override;
 
   bool HandleShortcut(QKeyEvent* event);
@@ -172,7 +173,7 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   void PasteSelectionAt(QPoint point);
   void AutoScroll();
   QPoint InParagraph(QPoint point);
-  void FollowEdit(qsizetype at, qsizetype removed, qsizetype inserted);
+  void FollowEdit(qsizetype at, qsizetype removed, qsizetype inserted, bool kept_before);
   // The first line in view, and the top of the text's first line in the viewport: the document
   // margin above it shows only while the view is at the very top.
   int FirstLine() const;
@@ -205,10 +206,13 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   QPoint triple_click_point_;
   // The word a double-click selected and the line (with its break) a triple-click selected, as
   // anchor and caret: dragging and Shift+click extend the selection by words or lines from them.
-  // They follow edits as text cursors do; a placing of the caret by the mouse forgets them.
+  // They follow edits as text cursors do; a placing of the caret by the mouse forgets them. Each
+  // keeps the x its caret had when it was clicked, which Up, Down and the page keys go on from
+  // once an extension comes back to the clicked span itself (a text cursor keeps its x so).
   struct Span {
     qsizetype anchor = 0;
     qsizetype caret = 0;
+    double x = -1;
     bool Empty() const { return anchor == caret; }
     qsizetype Start() const { return std::min(anchor, caret); }
     qsizetype End() const { return std::max(anchor, caret); }

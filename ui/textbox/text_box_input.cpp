@@ -158,7 +158,7 @@ bool TTextBox::HandleShortcut(QKeyEvent* event) {
   } else if (event->matches(QKeySequence::Delete)) {
     buffer_.Delete();
   } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-    buffer_.RemoveAsStep(buffer_.Previous(buffer_.Caret(), Unit::kWord), buffer_.Caret());
+    buffer_.RemoveAsStep(buffer_.Previous(buffer_.Caret(), Unit::kWord), buffer_.Caret(), true);
   } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
     buffer_.RemoveAsStep(buffer_.Caret(), buffer_.Next(buffer_.Caret(), Unit::kWord));
   } else {

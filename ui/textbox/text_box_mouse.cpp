@@ -80,7 +80,7 @@ void TTextBox::mousePressEvent(QMouseEvent* event) {
     qsizetype end = text.indexOf(u'\n', caret);
     end = end < 0 ? text.size() : end + 1;
     buffer_.Select(start, end, false);
-    clicked_line_ = {start, end};
+    clicked_line_ = {start, end, XOnLine(end)};
     triple_click_.stop();
   } else {
     const qsizetype at = PositionAt(point);
@@ -162,7 +162,7 @@ void TTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
     const auto [from, to] = buffer_.WordAt(at);
     buffer_.Select(from, to, false);
   }
-  clicked_word_ = {buffer_.Anchor(), buffer_.Caret()};
+  clicked_word_ = {buffer_.Anchor(), buffer_.Caret(), XOnLine(buffer_.Caret())};
   triple_click_point_ = InParagraph(point);
   triple_click_.start(QApplication::doubleClickInterval(), this);
   if (selects)
@@ -188,6 +188,7 @@ void TTextBox::ExtendByWords(qsizetype position, double x) {
   const Span word = clicked_word_;
   if (position >= word.Start() && position <= word.End()) {
     buffer_.Select(word.anchor, word.caret);
+    preferred_x_ = word.x;
     return;
   }
   const auto edges = WordEdges(PlainText(), position);
@@ -212,6 +213,7 @@ void TTextBox::ExtendByLines(qsizetype position) {
   const Span line = clicked_line_;
   if (position >= line.Start() && position <= line.End()) {
     buffer_.Select(line.anchor, line.caret);
+    preferred_x_ = line.x;
     return;
   }
   const QString& text = PlainText();
@@ -272,6 +274,8 @@ void TTextBox::AutoScroll() {
 
 void TTextBox::StartDrag() {
   mouse_pressed_ = false;
+  const qsizetype anchor = buffer_.Anchor();
+  const qsizetype caret = buffer_.Caret();
   const qsizetype from = SelectionStart();
   const qsizetype to = SelectionEnd();
   auto* mime = new QMimeData;
@@ -282,7 +286,7 @@ void TTextBox::StartDrag() {
   // A move into another widget takes the text out here; a move inside this box did it on drop.
   if (action == Qt::MoveAction && drag->target() != viewport() && drag->target() != this &&
       PlainText().mid(from, to - from) == mime->text()) {
-    buffer_.Select(from, to);
+    buffer_.Select(anchor, caret);
     buffer_.RemoveAsStep(from, to);
   }
 }

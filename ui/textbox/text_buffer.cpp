@@ -72,7 +72,8 @@ void TTextBuffer::PlaceAfterEdit(qsizetype old_caret, qsizetype old_anchor, qsiz
 
 std::vector<TTextBuffer::Piece> TTextBuffer::Splice(qsizetype at, qsizetype length,
                                                     const QString& text,
-                                                    const std::vector<Piece>& pieces) {
+                                                    const std::vector<Piece>& pieces,
+                                                    bool kept_before) {
   std::vector<Piece> cut = CutPieces(at, length);
   PastePieces(at, pieces);
   const QString removed = text_.mid(at, length);
@@ -93,7 +94,7 @@ std::vector<TTextBuffer::Piece> TTextBuffer::Splice(qsizetype at, qsizetype leng
   };
   caret_ = follow(caret_);
   anchor_ = follow(anchor_);
-  listener_->TextEdited(at, removed, text);
+  listener_->TextEdited(at, removed, text, kept_before);
   return cut;
 }
 
@@ -163,13 +164,15 @@ void TTextBuffer::ClearHistory() {
 
 // ---- edits and their history
 
-void TTextBuffer::Edit(qsizetype at, qsizetype length, const QString& text, bool single) {
+void TTextBuffer::Edit(qsizetype at, qsizetype length, const QString& text, bool single,
+                       bool caret_at_start) {
   if (length == 0 && text.isEmpty())
     return;
   Command command;
   command.at = at;
   command.removed = text_.mid(at, length);
   command.inserted = text;
+  command.caret_at_start = caret_at_start && length > 0;
   if (!text.isEmpty())
     command.inserted_pieces.push_back({text.size(), stored_});
   stored_ += text.size();
@@ -183,6 +186,7 @@ void TTextBuffer::Edit(qsizetype at, qsizetype length, const QString& text, bool
       part.at = at;
       part.removed = command.removed.mid(offset, piece.length);
       part.removed_pieces.push_back(piece);
+      part.caret_at_start = command.caret_at_start;
       offset += piece.length;
       Record(std::move(part), true);
     }
@@ -274,10 +278,10 @@ void TTextBuffer::Type(const QString& text) {
   const qsizetype from = SelectionStart();
   if (HasSelection()) {
     BeginStep();
-    Edit(from, SelectionEnd() - from, text, false);
+    Edit(from, SelectionEnd() - from, text, false, CaretAtSelectionStart());
     EndStep();
   } else {
-    Edit(from, 0, text, true);
+    Edit(from, 0, text, true, false);
   }
   PlaceAfterEdit(old_caret, old_anchor, from + text.size());
 }
@@ -291,7 +295,7 @@ void TTextBuffer::Backspace() {
   const qsizetype from = PreviousCodePoint(caret_);
   if (from == caret_)
     return PlaceAfterEdit(old_caret, old_caret, caret_);
-  Edit(from, caret_ - from, QString(), true);
+  Edit(from, caret_ - from, QString(), true, false);
   PlaceAfterEdit(old_caret, old_caret, from);
 }
 
@@ -304,21 +308,22 @@ void TTextBuffer::Delete() {
   const qsizetype to = Next(caret_, Unit::kCharacter);
   if (to == caret_)
     return PlaceAfterEdit(old_caret, old_caret, caret_);
-  Edit(caret_, to - caret_, QString(), true);
+  Edit(caret_, to - caret_, QString(), true, true);
   PlaceAfterEdit(old_caret, old_caret, old_caret);
 }
 
-void TTextBuffer::RemoveAsStep(qsizetype from, qsizetype to) {
+void TTextBuffer::RemoveAsStep(qsizetype from, qsizetype to, bool caret_at_start) {
   if (HasSelection()) {
     from = SelectionStart();
     to = SelectionEnd();
+    caret_at_start = CaretAtSelectionStart();
   }
   from = std::clamp<qsizetype>(from, 0, text_.size());
   to = std::clamp<qsizetype>(to, from, text_.size());
   const qsizetype old_caret = caret_;
   const qsizetype old_anchor = anchor_;
   BeginStep();
-  Edit(from, to - from, QString(), false);
+  Edit(from, to - from, QString(), false, caret_at_start);
   EndStep();
   PlaceAfterEdit(old_caret, old_anchor, from);
 }
@@ -328,7 +333,7 @@ void TTextBuffer::InsertAsStep(const QString& text) {
   const qsizetype old_anchor = anchor_;
   const qsizetype from = SelectionStart();
   BeginStep();
-  Edit(from, SelectionEnd() - from, text, false);
+  Edit(from, SelectionEnd() - from, text, false, CaretAtSelectionStart());
   EndStep();
   PlaceAfterEdit(old_caret, old_anchor, from + text.size());
 }
@@ -342,13 +347,13 @@ void TTextBuffer::Drop(qsizetype at, const QString& text, bool move_selection) {
   if (move_selection && HasSelection()) {
     const qsizetype from = SelectionStart();
     const qsizetype length = SelectionEnd() - from;
-    Edit(from, length, QString(), false);
+    Edit(from, length, QString(), false, CaretAtSelectionStart());
     if (at >= from + length)
       at -= length;
     else if (at > from)
       at = from;  // dropped onto the selection itself: back where it was
   }
-  Edit(at, 0, text, false);
+  Edit(at, 0, text, false, false);
   EndStep();
   if (undo_at_ > 0)
     steps_[undo_at_ - 1].dropped_at = dropped_at;
@@ -366,7 +371,7 @@ void TTextBuffer::Replace(qsizetype at, qsizetype length, const QString& text, C
   const qsizetype old_caret = caret_;
   const qsizetype old_anchor = anchor_;
   BeginStep(true);
-  Edit(at, length, text, false);
+  Edit(at, length, text, false, false);
   EndStep();
   if (rule == CaretRule::kFollows)
     PlaceAfterEdit(old_caret, old_anchor, at + text.size());
@@ -410,7 +415,8 @@ void TTextBuffer::Undo() {
   qsizetype caret = caret_;
   qsizetype first_at = -1;
   for (auto command = step.commands.rbegin(); command != step.commands.rend(); ++command) {
-    Splice(command->at, command->inserted.size(), command->removed, command->removed_pieces);
+    Splice(command->at, command->inserted.size(), command->removed, command->removed_pieces,
+           command->caret_at_start);
     caret = command->at + command->removed.size();
     first_at = command->at;
   }

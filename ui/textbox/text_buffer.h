@@ -53,8 +53,12 @@ class TTextBuffer {
   class Listener {
    public:
     virtual ~Listener() = default;
-    // `removed` at `at` became `inserted`.
-    virtual void TextEdited(qsizetype at, const QString& removed, const QString& inserted) = 0;
+    // `removed` at `at` became `inserted`. Positions the listener keeps in the text follow it as
+    // text cursors do: inside `removed` they go to `at`, and the inserted text goes before those
+    // at `at`, unless `kept_before` says they stay before it (undo bringing back text removed
+    // from its start, see Command).
+    virtual void TextEdited(qsizetype at, const QString& removed, const QString& inserted,
+                            bool kept_before) = 0;
     // After every placing of the caret and the anchor, also when neither moved (the box restarts
     // its caret's blink then); `scroll` asks to bring the caret into view.
     virtual void SelectionSet(qsizetype old_caret, qsizetype old_anchor, bool scroll) = 0;
@@ -96,8 +100,11 @@ class TTextBuffer {
   void Backspace();
   // Delete: the selection, or the character after the caret.
   void Delete();
-  // Removes the selection, or else `from` .. `to`, as a step of its own (word removal, cut).
-  void RemoveAsStep(qsizetype from, qsizetype to);
+  // Removes the selection, or else `from` .. `to`, as a step of its own (word removal, cut);
+  // `caret_at_start` tells where the caret stands in the span without a selection: at its start
+  // for Ctrl+Backspace, which selects back to the word's start and removes that, at its end for
+  // Ctrl+Delete.
+  void RemoveAsStep(qsizetype from, qsizetype to, bool caret_at_start = false);
   // Replaces the selection by `text` as a step of its own (paste, input method commit).
   void InsertAsStep(const QString& text);
   // A drop: the text moves (or is copied) to `at`, as one step, and is selected.
@@ -136,10 +143,16 @@ class TTextBuffer {
     qsizetype stored_at = 0;
   };
   // One edit: `removed` at `at` became `inserted`; each with its places in the store.
+  // `caret_at_start`: the removing caret stood at the start of `removed` (a selection made
+  // backwards, Delete, Ctrl+Backspace). A text cursor removing such a span leaves other cursors
+  // at that place before the text when undo brings it back, so the listener's positions there
+  // stay (kept_before); otherwise the restored text goes before them. A joined run keeps its
+  // first edit's side.
   struct Command {
     qsizetype at = 0;
     QString removed;
     QString inserted;
+    bool caret_at_start = false;
     std::vector<Piece> removed_pieces;
     std::vector<Piece> inserted_pieces;
   };
@@ -156,9 +169,12 @@ class TTextBuffer {
   // The one place the text changes: the text, its pieces, the caret and anchor kept in the text
   // around the change, and the listener told. Returns the removed text's pieces.
   std::vector<Piece> Splice(qsizetype at, qsizetype length, const QString& text,
-                            const std::vector<Piece>& pieces);
-  // Makes, applies and records a user's edit; `single` for one keystroke's.
-  void Edit(qsizetype at, qsizetype length, const QString& text, bool single);
+                            const std::vector<Piece>& pieces, bool kept_before = false);
+  // Makes, applies and records a user's edit; `single` for one keystroke's; `caret_at_start`
+  // as in Command.
+  void Edit(qsizetype at, qsizetype length, const QString& text, bool single, bool caret_at_start);
+  // Whether the caret stands at the start of the selection it removes.
+  bool CaretAtSelectionStart() const { return caret_ < anchor_; }
   void Record(Command command, bool single);
   bool JoinLast(const Command& command);
   void BeginStep(bool sealed = false);

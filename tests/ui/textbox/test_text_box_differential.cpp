@@ -277,6 +277,38 @@ void TestTextBoxDifferential::MouseCasesAgree_data() {
                MouseStep(Mouse::kMenuByMouse, QPoint(40, 30), {}, {}, {}, 5)};
     QTest::newRow("the Menu key's menu at the caret; Copy and Delete") << s;
   }
+  {
+    Script s = Starting(QString::fromUtf8("Ж6\n"), 3);
+    s.steps = Driver::Typing(QString::fromUtf8("л"));
+    s.steps.push_back(MouseStep(Mouse::kTripleClick, QPoint(2, 37)));
+    s.steps.push_back(
+        MouseStep(Mouse::kDrag, QPoint(21, 117), QPoint(20, 107), {}, Qt::ControlModifier));
+    for (const Step& typed : Driver::Typing("n4"))
+      s.steps.push_back(typed);
+    s.steps.push_back(
+        MouseStep(Mouse::kDrag, QPoint(35, 0), QPoint(24, 40), {}, Qt::ShiftModifier));
+    s.steps.push_back(Driver::KeyStep("PgUp"));
+    QTest::newRow("Page Up after a drag keeps the column the drag left") << s;
+  }
+  {
+    Script s = Starting(QString(), 0);
+    Step write;
+    write.kind = Step::Kind::kSetText;
+    write.text = QString::fromUtf8("\U0001F600 ");
+    Step append;
+    append.kind = Step::Kind::kAppendText;
+    append.text = " ";
+    s.steps = {write, MouseStep(Mouse::kDoubleClick, QPoint(24, 16)), append};
+    for (const Step& typed : Driver::Typing("s"))
+      s.steps.push_back(typed);
+    s.steps.push_back(Driver::KeyStep("Shift+Left"));
+    for (const Step& typed : Driver::Typing(QString::fromUtf8("ю")))
+      s.steps.push_back(typed);
+    s.steps.push_back(MouseStep(Mouse::kClick, QPoint(23, 8), {}, {}, Qt::ShiftModifier));
+    s.steps.push_back(Driver::KeyStep("Ctrl+Z"));
+    s.steps.push_back(MouseStep(Mouse::kClick, QPoint(26, 10), {}, {}, Qt::ShiftModifier));
+    QTest::newRow("Shift+click after a double-click, a program write and an undo") << s;
+  }
 }
 
 void TestTextBoxDifferential::MouseCasesAgree() {

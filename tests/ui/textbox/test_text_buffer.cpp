@@ -19,7 +19,7 @@ using ui::TTextBuffer;
 // Replays every reported edit on a copy of the text and notes the caret and anchor it is told.
 class Mirror : public TTextBuffer::Listener {
  public:
-  void TextEdited(qsizetype at, const QString& removed, const QString& inserted) override {
+  void TextEdited(qsizetype at, const QString& removed, const QString& inserted, bool) override {
     QCOMPARE(text.mid(at, removed.size()), removed);
     text.replace(at, removed.size(), inserted);
   }

@@ -181,16 +181,6 @@ struct Situation {
   bool deleting_run_split = false;
   // A paste at the very start of the text.
   bool pasted_at_start = false;
-  // A double- or triple-click's word or line that Shift+click and dragging extend, with no
-  // placing of the caret by a press since; and an undo or redo since it was clicked.
-  bool clicked_span = false;
-  bool undone_since_click = false;
-  // The last step was the mouse's: a press, a drag, a click or a menu entry.
-  bool moused_last = false;
-  // A double- or triple-click at any time before, and an undo or redo after one, whatever came
-  // between (presses and program writes included).
-  bool ever_clicked_span = false;
-  bool undone_after_clicked_span = false;
 
   // The last edit and where the caret was after it.
   enum class Edit { kNone, kTyping, kBackspace, kDelete, kPaste, kUndo, kRedo, kOther };
@@ -202,7 +192,6 @@ struct Situation {
     ++writes;
     typed_on_over_selection = typed_after_paste = edited_after_undo = false;
     removed_before_caret = deleting_run_split = pasted_at_start = false;
-    clicked_span = undone_since_click = false;
     last_edit = Edit::kOther;
   }
 
@@ -210,17 +199,6 @@ struct Situation {
   // context menu's entry counts as its key: "Paste" as a paste, "Undo" as an undo.
   void Moused(const Step& step, bool edited, int caret_after, int inserted_length) {
     typing_over_selection = false;
-    moused_last = true;
-    const bool left_press = step.mouse == Mouse::kClick || step.mouse == Mouse::kDrag ||
-                            step.mouse == Mouse::kWheelWhileSelecting ||
-                            step.mouse == Mouse::kDragAndDrop;
-    if (step.mouse == Mouse::kDoubleClick || step.mouse == Mouse::kTripleClick ||
-        step.mouse == Mouse::kDoubleClickDrag) {
-      clicked_span = ever_clicked_span = true;
-      undone_since_click = false;
-    } else if (left_press && step.modifiers != Qt::ShiftModifier) {
-      clicked_span = false;
-    }
     if (!edited)
       return;
     const QString entry = MenuEntry(step);
@@ -235,17 +213,12 @@ struct Situation {
     if ((step.mouse == Mouse::kDragAndDrop || step.mouse == Mouse::kMiddleClick) &&
         caret_after == inserted_length)
       pasted_at_start = true;
-    if (last_edit == Edit::kUndo || last_edit == Edit::kRedo) {
-      undone_since_click = true;
-      undone_after_clicked_span = ever_clicked_span;
-    }
   }
 
   // Takes note of what a key did: the text and caret before it are still here.
   // `their_steps` is how QPlainTextEdit's count of undo steps changed: an edit that leaves the
   // text as it was (a "0" typed over a selected "0") is an edit still.
   void Pressed(const Key& key, const QString& after, int caret_after, int their_steps) {
-    moused_last = false;
     const bool selection = caret != anchor;
     const bool character = IsCharacter(key.group);
     const bool their_new_step = their_steps > 0;
@@ -283,10 +256,6 @@ struct Situation {
     last_edit_end = caret_after;
     if (last_edit == Edit::kPaste && std::min(caret, anchor) == 0)
       pasted_at_start = true;
-    if (last_edit == Edit::kUndo || last_edit == Edit::kRedo) {
-      undone_since_click = true;
-      undone_after_clicked_span = ever_clicked_span;
-    }
   }
 };
 
@@ -347,47 +316,12 @@ const std::vector<Difference> kDeliberate = {
        return key != nullptr && key->name == "Shift+F10";
      },
      nullptr},
-    {"Shift+click or a drag after a double- or triple-click, once an undo or redo came between",
-     "QPlainTextEdit keeps the clicked word or line as a text cursor, and text an undo puts back "
-     "where one of its ends stands goes after that end or before it depending on which way the "
-     "removed selection had been made (its document records that with the removal); ours keeps "
-     "the ends as a text cursor does for text typed or pasted, the end then moving past the text "
-     "put back. A Shift+click may then extend from a word one character apart.",
-     [](const Situation& s, const Step& step, const Key*) {
-       return s.clicked_span && s.undone_since_click && step.kind == Step::Kind::kMouse &&
-              step.modifiers == Qt::ShiftModifier &&
-              (step.mouse == Mouse::kClick || step.mouse == Mouse::kDrag);
-     },
-     nullptr},
 };
 
 // ======== NOT YET FIXED: faults of our box, excluded only until they are fixed. ========
 // Add an entry for a fault found and not fixed yet; delete it when the fault is fixed, and the
 // comparison then covers that ground too.
-const std::vector<Difference> kNotYetFixed = {
-    {"a page key right after the mouse placed the caret, in a text the view holds whole",
-     "the column Page Up and Page Down keep differs there (\"Ж6\\n\", type \"л\", triple-click "
-     "the second line, Ctrl+drag below the text, type \"n4\", Shift+drag from the top margin to "
-     "below the text, Page Up: QPlainTextEdit's caret at 1, ours at 2; seed 424242109 of the "
-     "numbers alphabet)",
-     [](const Situation& s, const Step&, const Key* key) {
-       return key != nullptr && s.moused_last &&
-              Named(*key, {"PgUp", "PgDown", "Shift+PgUp", "Shift+PgDown"});
-     },
-     nullptr},
-    {"Shift+click or a Shift+drag after a double-click and an undo, other steps between",
-     "QPlainTextEdit extends from a place one character apart (SetText(\"\U0001F600 \"), "
-     "double-click, AppendText(\" \"), type \"s\", Shift+Left, type \"ю\", Shift+click, Ctrl+Z, "
-     "Shift+click: its caret at 4, ours at 5; seed 424243409 of the full alphabet, where a drag "
-     "and drop also came between). What it keeps of the double-clicked word across a program "
-     "write, a drop or a press is to be found out",
-     [](const Situation& s, const Step& step, const Key*) {
-       return s.ever_clicked_span && s.undone_after_clicked_span &&
-              step.kind == Step::Kind::kMouse && step.modifiers == Qt::ShiftModifier &&
-              (step.mouse == Mouse::kClick || step.mouse == Mouse::kDrag);
-     },
-     nullptr},
-};
+const std::vector<Difference> kNotYetFixed = {};
 // ======== end of NOT YET FIXED ========
 
 template <typename F>
