@@ -16,20 +16,20 @@
 #include <cstdlib>
 
 #include "base/qt_text.h"
+#include "ui/textbox/text_box_private.h"
 
 namespace ui {
 namespace {
 
 // The space around the text inside the viewport, as QPlainTextEdit's document margin.
 constexpr int kMargin = 4;
-// Measured advances are kept for the code units below this one.
-constexpr int kAdvanceTable = 0x3000;
 // Layouts kept for lines no longer in view are dropped past this many.
 constexpr qsizetype kLayoutCache = 256;
 
 }  // namespace
 
-TTextBox::TTextBox(QWidget* parent) : QAbstractScrollArea(parent), advances_(kAdvanceTable, -1.0) {
+TTextBox::TTextBox(QWidget* parent)
+    : QAbstractScrollArea(parent), d(std::make_unique<Private>(this)) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
@@ -39,13 +39,13 @@ TTextBox::TTextBox(QWidget* parent) : QAbstractScrollArea(parent), advances_(kAd
   setBackgroundRole(QPalette::Base);
   verticalScrollBar()->setSingleStep(1);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  wrap_.SetAdvance([this](const QString& text, qsizetype at) {
+  d->wrap_.SetAdvance([this](const QString& text, qsizetype at) {
     const QChar c = text[at];
     if (c == u'\n')
       return 0.0;
     const char16_t unit = c.unicode();
-    if (unit < kAdvanceTable && !c.isSurrogate()) {
-      double& cached = advances_[unit];
+    if (unit < Private::kAdvanceTable && !c.isSurrogate()) {
+      double& cached = d->advances_[unit];
       if (cached < 0)
         cached = QFontMetricsF(font()).horizontalAdvance(c);
       return cached;
@@ -62,9 +62,9 @@ TTextBox::~TTextBox() = default;
 
 void TTextBox::TextEdited(qsizetype at, const QString& removed, const QString& inserted,
                           bool kept_before) {
-  if (wrapped_)
-    wrap_.Edit(PlainText(), at, removed.size(), inserted.size());
-  preferred_x_ = -1;
+  if (d->wrapped_)
+    d->wrap_.Edit(PlainText(), at, removed.size(), inserted.size());
+  d->preferred_x_ = -1;
   FollowEdit(at, removed.size(), inserted.size(), kept_before);
   UpdateScrollBar();
   viewport()->update();
@@ -86,13 +86,13 @@ void TTextBox::TextEdited(qsizetype at, const QString& removed, const QString& i
 
 void TTextBox::SelectionSet(qsizetype old_caret, qsizetype old_anchor, bool scroll) {
   // Every placing of the caret forgets the x that Up and Down keep; they set it again.
-  preferred_x_ = -1;
+  d->preferred_x_ = -1;
   RestartBlink();
   if (scroll)
     EnsureCaretVisible();
   viewport()->update();
-  const qsizetype caret = buffer_.Caret();
-  const qsizetype anchor = buffer_.Anchor();
+  const qsizetype caret = d->buffer_.Caret();
+  const qsizetype anchor = d->buffer_.Anchor();
   if (old_caret == caret && old_anchor == anchor)
     return;
   if (QAccessible::isActive()) {
@@ -116,11 +116,11 @@ void TTextBox::SelectionSet(qsizetype old_caret, qsizetype old_anchor, bool scro
 // they go to its start, and text inserted where they stand goes before them, unless undo brings
 // back text removed from its start (`kept_before`). A program's write forgets them.
 void TTextBox::FollowEdit(qsizetype at, qsizetype removed, qsizetype inserted, bool kept_before) {
-  if (writing_) {
-    clicked_word_ = clicked_line_ = Span();
+  if (d->writing_) {
+    d->clicked_word_ = d->clicked_line_ = Private::Span();
     return;
   }
-  for (Span* span : {&clicked_word_, &clicked_line_}) {
+  for (Private::Span* span : {&d->clicked_word_, &d->clicked_line_}) {
     for (qsizetype* position : {&span->anchor, &span->caret}) {
       if (*position >= at)
         *position = *position < at + removed ? at : *position - removed;
@@ -130,14 +130,56 @@ void TTextBox::FollowEdit(qsizetype at, qsizetype removed, qsizetype inserted, b
   }
 }
 
+// ---- text and history
+
+TTextBuffer& TTextBox::Buffer() {
+  return d->buffer_;
+}
+
+const TTextBuffer& TTextBox::Buffer() const {
+  return d->buffer_;
+}
+
+const QString& TTextBox::PlainText() const {
+  return d->buffer_.Text();
+}
+
+void TTextBox::Replace(qsizetype at, qsizetype length, const QString& text, CaretRule rule) {
+  d->buffer_.Replace(at, length, text, rule);
+}
+
+void TTextBox::Write(qsizetype at, qsizetype length, const QString& text) {
+  d->writing_ = true;
+  d->buffer_.Write(at, length, text);
+  d->writing_ = false;
+}
+
+void TTextBox::SetPlainText(const QString& text) {
+  d->writing_ = true;
+  d->buffer_.WriteAll(text);
+  d->writing_ = false;
+}
+
+qsizetype TTextBox::Length() const {
+  return d->buffer_.Length();
+}
+
+bool TTextBox::IsUndoAvailable() const {
+  return d->buffer_.CanUndo();
+}
+
+bool TTextBox::IsRedoAvailable() const {
+  return d->buffer_.CanRedo();
+}
+
 // ---- edits
 
 void TTextBox::undo() {
-  buffer_.Undo();
+  d->buffer_.Undo();
 }
 
 void TTextBox::redo() {
-  buffer_.Redo();
+  d->buffer_.Redo();
 }
 
 void TTextBox::clear() {
@@ -145,15 +187,15 @@ void TTextBox::clear() {
 }
 
 void TTextBox::copy() {
-  if (buffer_.HasSelection())
+  if (d->buffer_.HasSelection())
     QGuiApplication::clipboard()->setText(SelectedText());
 }
 
 void TTextBox::cut() {
-  if (!buffer_.HasSelection())
+  if (!d->buffer_.HasSelection())
     return;
   copy();
-  buffer_.RemoveAsStep(0, 0);
+  d->buffer_.RemoveAsStep(0, 0);
 }
 
 QString TTextBox::FromOutside(QString text) {
@@ -163,15 +205,35 @@ QString TTextBox::FromOutside(QString text) {
 void TTextBox::paste() {
   const QString pasted = FromOutside(QGuiApplication::clipboard()->text());
   if (!pasted.isEmpty())
-    buffer_.InsertAsStep(pasted);
+    d->buffer_.InsertAsStep(pasted);
 }
 
 void TTextBox::selectAll() {
-  buffer_.Select(0, Length(), false);  // the view stays, as QPlainTextEdit's
+  d->buffer_.Select(0, Length(), false);  // the view stays, as QPlainTextEdit's
   CopyToSelection();
 }
 
 // ---- caret and selection
+
+qsizetype TTextBox::CaretPosition() const {
+  return d->buffer_.Caret();
+}
+
+qsizetype TTextBox::AnchorPosition() const {
+  return d->buffer_.Anchor();
+}
+
+qsizetype TTextBox::SelectionStart() const {
+  return d->buffer_.SelectionStart();
+}
+
+qsizetype TTextBox::SelectionEnd() const {
+  return d->buffer_.SelectionEnd();
+}
+
+QString TTextBox::SelectedText() const {
+  return d->buffer_.SelectedText();
+}
 
 void TTextBox::SetCaret(qsizetype position, bool keep_anchor) {
   const QString& text = PlainText();
@@ -179,34 +241,34 @@ void TTextBox::SetCaret(qsizetype position, bool keep_anchor) {
   // Never between the halves of a surrogate pair.
   if (position > 0 && position < text.size() && text[position].isLowSurrogate() &&
       text[position - 1].isHighSurrogate())
-    position += position > buffer_.Caret() ? 1 : -1;
-  buffer_.MoveCaret(position, keep_anchor);
+    position += position > d->buffer_.Caret() ? 1 : -1;
+  d->buffer_.MoveCaret(position, keep_anchor);
 }
 
 void TTextBox::CopyToSelection() {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (buffer_.HasSelection() && clipboard->supportsSelection())
+  if (d->buffer_.HasSelection() && clipboard->supportsSelection())
     clipboard->setText(SelectedText(), QClipboard::Selection);
 }
 
 void TTextBox::MoveVertically(int lines, bool keep_anchor) {
   EnsureWrapped();
-  const int line = wrap_.LineOf(buffer_.Caret());
-  if (preferred_x_ < 0)
-    preferred_x_ = XOnLine(buffer_.Caret());
-  const double x = preferred_x_;
-  const int target = std::clamp(line + lines, 0, wrap_.LineCount() - 1);
+  const int line = d->wrap_.LineOf(d->buffer_.Caret());
+  if (d->preferred_x_ < 0)
+    d->preferred_x_ = XOnLine(d->buffer_.Caret());
+  const double x = d->preferred_x_;
+  const int target = std::clamp(line + lines, 0, d->wrap_.LineCount() - 1);
   if (target == line) {
     // As QPlainTextEdit: Shift+Up on the first line selects to the start and Shift+Down on the
     // last to the end; otherwise a move that finds no line leaves caret and selection alone.
     if (keep_anchor && std::abs(lines) == 1) {
-      buffer_.MoveCaret(lines < 0 ? 0 : Length(), true);
-      preferred_x_ = -1;
+      d->buffer_.MoveCaret(lines < 0 ? 0 : Length(), true);
+      d->preferred_x_ = -1;
     }
     return;
   }
-  buffer_.MoveCaret(PositionOnLine(target, x), keep_anchor);
-  preferred_x_ = x;
+  d->buffer_.MoveCaret(PositionOnLine(target, x), keep_anchor);
+  d->preferred_x_ = x;
 }
 
 // ---- layout and view
@@ -241,20 +303,20 @@ void TTextBox::EnsureWrapped() {
     QResizeEvent resize(size(), QSize());
     QAbstractScrollArea::event(&resize);
   }
-  if (!wrapped_ || wrap_.Width() != WrapWidth()) {
-    wrap_.Reset(PlainText(), WrapWidth());
-    wrapped_ = true;
+  if (!d->wrapped_ || d->wrap_.Width() != WrapWidth()) {
+    d->wrap_.Reset(PlainText(), WrapWidth());
+    d->wrapped_ = true;
     UpdateScrollBar();
   }
 }
 
 void TTextBox::UpdateScrollBar() {
-  if (!wrapped_)
+  if (!d->wrapped_)
     return;
   // As QPlainTextEdit: the last line may scroll up to where the view holds the lines from the
   // text's end that fit whole with the document margins, and a page is that many lines.
   QScrollBar* bar = verticalScrollBar();
-  const int lines = wrap_.LineCount();
+  const int lines = d->wrap_.LineCount();
   const int from_bottom = std::min(lines, LinesFromBottom());
   bar->setRange(0, lines - from_bottom);
   bar->setPageStep(from_bottom);
@@ -262,32 +324,32 @@ void TTextBox::UpdateScrollBar() {
 
 int TTextBox::DisplayLines() {
   EnsureWrapped();
-  return wrap_.LineCount();
+  return d->wrap_.LineCount();
 }
 
 int TTextBox::LineOfPosition(qsizetype position) {
   EnsureWrapped();
-  return wrap_.LineOf(position);
+  return d->wrap_.LineOf(position);
 }
 
 qsizetype TTextBox::LineStart(int line) {
   EnsureWrapped();
-  return wrap_.LineStart(line);
+  return d->wrap_.LineStart(line);
 }
 
 qsizetype TTextBox::LineEnd(int line) {
   EnsureWrapped();
-  return wrap_.LineEnd(PlainText(), line);
+  return d->wrap_.LineEnd(PlainText(), line);
 }
 
 void TTextBox::EnsureCaretVisible() {
-  if (!wrapped_ && !isVisible())
+  if (!d->wrapped_ && !isVisible())
     return;  // wrapped on demand; a hidden box scrolls when asked
   EnsureWrapped();
   // As QPlainTextEdit: a line above the view comes to its top; a line whose bottom reaches the
   // view's bottom edge comes to the bottom, as many lines above it as fit whole.
   QScrollBar* bar = verticalScrollBar();
-  const int line = wrap_.LineOf(buffer_.Caret());
+  const int line = d->wrap_.LineOf(d->buffer_.Caret());
   const int height = viewport()->height();
   if (line < bar->value())
     bar->setValue(line);
@@ -296,13 +358,13 @@ void TTextBox::EnsureCaretVisible() {
 }
 
 QTextLayout* TTextBox::LayoutOf(int line) {
-  const qsizetype start = wrap_.LineStart(line);
-  const QString text = PlainText().mid(start, wrap_.LineEnd(PlainText(), line) - start);
-  auto found = layouts_.find(text);
-  if (found != layouts_.end())
+  const qsizetype start = d->wrap_.LineStart(line);
+  const QString text = PlainText().mid(start, d->wrap_.LineEnd(PlainText(), line) - start);
+  auto found = d->layouts_.find(text);
+  if (found != d->layouts_.end())
     return found->get();
-  if (layouts_.size() > kLayoutCache)
-    layouts_.clear();
+  if (d->layouts_.size() > kLayoutCache)
+    d->layouts_.clear();
   auto layout = std::make_shared<QTextLayout>(text, font());
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
@@ -312,7 +374,7 @@ QTextLayout* TTextBox::LayoutOf(int line) {
   if (only.isValid())
     only.setPosition(QPointF(0, 0));
   layout->endLayout();
-  layouts_.insert(text, layout);
+  d->layouts_.insert(text, layout);
   return layout.get();
 }
 
@@ -322,7 +384,7 @@ QRect TTextBox::CursorRect(qsizetype position) {
 
 QRectF TTextBox::CaretRectF(qsizetype position) {
   EnsureWrapped();
-  const int line = wrap_.LineOf(position);
+  const int line = d->wrap_.LineOf(position);
   return QRectF(XOnLine(position) + kMargin, (line - FirstLine()) * LineHeight() + TextTop(), 1,
                 LineHeight());
 }
@@ -336,7 +398,7 @@ qsizetype TTextBox::PositionAt(QPoint point) {
                                     : -((LineHeight() - 1 - below_top) / LineHeight()));
   if (line < 0)
     return 0;
-  if (line >= wrap_.LineCount())
+  if (line >= d->wrap_.LineCount())
     return Length();
   return PositionOnLine(line, point.x() - kMargin);
 }
@@ -346,11 +408,11 @@ qsizetype TTextBox::PositionOnLine(int line, double x) {
   int column = 0;
   if (layout->lineCount() > 0)
     column = layout->lineAt(0).xToCursor(x);
-  const qsizetype start = wrap_.LineStart(line);
+  const qsizetype start = d->wrap_.LineStart(line);
   qsizetype position = start + column;
   // A point past a wrapped line's end stays on that line, before its hanging spaces' end.
-  const qsizetype end = wrap_.LineEnd(PlainText(), line);
-  if (line + 1 < wrap_.LineCount() && position >= end && end == wrap_.LineStart(line + 1) &&
+  const qsizetype end = d->wrap_.LineEnd(PlainText(), line);
+  if (line + 1 < d->wrap_.LineCount() && position >= end && end == d->wrap_.LineStart(line + 1) &&
       end > start)
     position = end - 1;
   return std::clamp<qsizetype>(position, 0, Length());
@@ -358,9 +420,9 @@ qsizetype TTextBox::PositionOnLine(int line, double x) {
 
 double TTextBox::XOnLine(qsizetype position) {
   EnsureWrapped();
-  const int line = wrap_.LineOf(position);
+  const int line = d->wrap_.LineOf(position);
   QTextLayout* layout = LayoutOf(line);
-  const int column = static_cast<int>(position - wrap_.LineStart(line));
+  const int column = static_cast<int>(position - d->wrap_.LineStart(line));
   return layout->lineCount() > 0 ? layout->lineAt(0).cursorToX(column) : 0;
 }
 
@@ -369,16 +431,16 @@ void TTextBox::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   const int first = verticalScrollBar()->value();
   const int height = LineHeight();
-  const int last = std::min(wrap_.LineCount() - 1, first + viewport()->height() / height + 1);
+  const int last = std::min(d->wrap_.LineCount() - 1, first + viewport()->height() / height + 1);
   const QPalette& colors = palette();
   painter.setPen(colors.color(QPalette::Text));
   const qsizetype from = SelectionStart();
   const qsizetype to = SelectionEnd();
-  const int caret_line = wrap_.LineOf(buffer_.Caret());
+  const int caret_line = d->wrap_.LineOf(d->buffer_.Caret());
   for (int line = first; line <= last; ++line) {
     QTextLayout* layout = LayoutOf(line);
-    const qsizetype start = wrap_.LineStart(line);
-    const qsizetype end = wrap_.LineEnd(PlainText(), line);
+    const qsizetype start = d->wrap_.LineStart(line);
+    const qsizetype end = d->wrap_.LineEnd(PlainText(), line);
     QList<QTextLayout::FormatRange> selections;
     if (from < to && from <= end && to > start) {
       QTextLayout::FormatRange range;
@@ -391,11 +453,11 @@ void TTextBox::paintEvent(QPaintEvent*) {
       selections.append(range);
     }
     const QPointF at(kMargin, (line - first) * height + TextTop());
-    if (line == caret_line && !preedit_.isEmpty()) {
+    if (line == caret_line && !d->preedit_.isEmpty()) {
       // The input method's pre-edit text shows at the caret, underlined, and is not cached.
       const QString base = PlainText().mid(start, end - start);
       QTextLayout composing(base, font());
-      composing.setPreeditArea(static_cast<int>(buffer_.Caret() - start), preedit_);
+      composing.setPreeditArea(static_cast<int>(d->buffer_.Caret() - start), d->preedit_);
       composing.beginLayout();
       composing.createLine();
       composing.endLayout();
@@ -403,21 +465,21 @@ void TTextBox::paintEvent(QPaintEvent*) {
       if (hasFocus())
         composing.drawCursor(
             &painter, at,
-            static_cast<int>(buffer_.Caret() - start) + static_cast<int>(preedit_.size()));
+            static_cast<int>(d->buffer_.Caret() - start) + static_cast<int>(d->preedit_.size()));
       continue;
     }
     layout->draw(&painter, at, selections);
-    if (line == caret_line && hasFocus() && caret_shown_)
-      layout->drawCursor(&painter, at, static_cast<int>(buffer_.Caret() - start));
-    if (drop_caret_ >= start && drop_caret_ <= end && wrap_.LineOf(drop_caret_) == line)
-      layout->drawCursor(&painter, at, static_cast<int>(drop_caret_ - start));
+    if (line == caret_line && hasFocus() && d->caret_shown_)
+      layout->drawCursor(&painter, at, static_cast<int>(d->buffer_.Caret() - start));
+    if (d->drop_caret_ >= start && d->drop_caret_ <= end && d->wrap_.LineOf(d->drop_caret_) == line)
+      layout->drawCursor(&painter, at, static_cast<int>(d->drop_caret_ - start));
   }
 }
 
 void TTextBox::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  if (wrapped_ && wrap_.Width() != WrapWidth()) {
-    wrap_.Reset(PlainText(), WrapWidth());
+  if (d->wrapped_ && d->wrap_.Width() != WrapWidth()) {
+    d->wrap_.Reset(PlainText(), WrapWidth());
   }
   UpdateScrollBar();
 }
@@ -429,9 +491,9 @@ void TTextBox::scrollContentsBy(int, int) {
 void TTextBox::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
-    std::fill(advances_.begin(), advances_.end(), -1.0);
-    layouts_.clear();
-    wrapped_ = false;
+    std::fill(d->advances_.begin(), d->advances_.end(), -1.0);
+    d->layouts_.clear();
+    d->wrapped_ = false;
     if (isVisible())
       EnsureWrapped();
   }

@@ -48,36 +48,26 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   // The text, the caret, the selection and the undo history, with their editing rules; every
   // edit and every move of the caret or the anchor, made here or on the buffer directly, is
   // shown and announced by the box.
-  TTextBuffer& Buffer() { return buffer_; }
-  const TTextBuffer& Buffer() const { return buffer_; }
+  TTextBuffer& Buffer();
+  const TTextBuffer& Buffer() const;
 
-  const QString& PlainText() const { return buffer_.Text(); }
+  const QString& PlainText() const;
   using CaretRule = TTextBuffer::CaretRule;
   // Replaces `length` code units at `at` by `text` as an undo step of its own.
   void Replace(qsizetype at, qsizetype length, const QString& text,
-               CaretRule rule = CaretRule::kFollows) {
-    buffer_.Replace(at, length, text, rule);
-  }
+               CaretRule rule = CaretRule::kFollows);
   // The program's own write (TTextBuffer::Write): no undo step, and the history is cleared.
-  void Write(qsizetype at, qsizetype length, const QString& text) {
-    writing_ = true;
-    buffer_.Write(at, length, text);
-    writing_ = false;
-  }
+  void Write(qsizetype at, qsizetype length, const QString& text);
   // The program's own write of the whole text, changing only the span that differs; an equal
   // text is no write.
-  void SetPlainText(const QString& text) {
-    writing_ = true;
-    buffer_.WriteAll(text);
-    writing_ = false;
-  }
-  qsizetype Length() const { return buffer_.Length(); }
+  void SetPlainText(const QString& text);
+  qsizetype Length() const;
 
-  qsizetype CaretPosition() const { return buffer_.Caret(); }
-  qsizetype AnchorPosition() const { return buffer_.Anchor(); }
-  qsizetype SelectionStart() const { return buffer_.SelectionStart(); }
-  qsizetype SelectionEnd() const { return buffer_.SelectionEnd(); }
-  QString SelectedText() const { return buffer_.SelectedText(); }
+  qsizetype CaretPosition() const;
+  qsizetype AnchorPosition() const;
+  qsizetype SelectionStart() const;
+  qsizetype SelectionEnd() const;
+  QString SelectedText() const;
   // Moves the caret to `position`, extending the selection from the anchor when `keep_anchor`,
   // and scrolls it into view.
   void SetCaret(qsizetype position, bool keep_anchor = false);
@@ -89,11 +79,11 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   int DisplayLines();
   int LineHeight() const;
 
-  bool TabChangesFocus() const { return tab_changes_focus_; }
-  void SetTabChangesFocus(bool changes) { tab_changes_focus_ = changes; }
+  bool TabChangesFocus() const;
+  void SetTabChangesFocus(bool changes);
 
-  bool IsUndoAvailable() const { return buffer_.CanUndo(); }
-  bool IsRedoAvailable() const { return buffer_.CanRedo(); }
+  bool IsUndoAvailable() const;
+  bool IsRedoAvailable() const;
   QMenu* CreateStandardContextMenu();
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -184,48 +174,9 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   // Text dropped or pasted from outside, its line breaks made '\n'.
   static QString FromOutside(QString text);
 
-  TTextBuffer buffer_{this};
-  TTextWrap wrap_;
-  bool wrapped_ = false;
-  double preferred_x_ = -1;  // the x kept by Up, Down and the page keys, -1 when none
-  bool tab_changes_focus_ = false;
-
-  QString preedit_;
-  bool caret_shown_ = true;
-  QBasicTimer blink_;
-  // Scrolls while the pointer is outside the view with the left button held.
-  QBasicTimer autoscroll_;
-  // A left press that selects, until a button's release or a drag's start.
-  bool mouse_pressed_ = false;
-  // A press on the selection (or on its edge) starts dragging it once the pointer moves farther
-  // than the drag distance; a release before that places the caret.
-  bool might_drag_ = false;
-  QPoint press_point_;
-  // While it runs, a press near the double-click's point is a triple-click.
-  QBasicTimer triple_click_;
-  QPoint triple_click_point_;
-  // The word a double-click selected and the line (with its break) a triple-click selected, as
-  // anchor and caret: dragging and Shift+click extend the selection by words or lines from them.
-  // They follow edits as text cursors do; a placing of the caret by the mouse forgets them. Each
-  // keeps the x its caret had when it was clicked, which Up, Down and the page keys go on from
-  // once an extension comes back to the clicked span itself (a text cursor keeps its x so).
-  struct Span {
-    qsizetype anchor = 0;
-    qsizetype caret = 0;
-    double x = -1;
-    bool Empty() const { return anchor == caret; }
-    qsizetype Start() const { return std::min(anchor, caret); }
-    qsizetype End() const { return std::max(anchor, caret); }
-  };
-  Span clicked_word_;
-  Span clicked_line_;
-  // A program's write in progress: it sets a new text, as QPlainTextEdit::setPlainText does,
-  // after which no click is remembered.
-  bool writing_ = false;
-  qsizetype drop_caret_ = -1;  // where a drag over the box would drop, -1 when none
-
-  std::vector<double> advances_;  // per UTF-16 code unit below 0x3000, negative until measured
-  QHash<QString, std::shared_ptr<QTextLayout>> layouts_;
+  // The box's state, defined in text_box_private.h.
+  struct Private;
+  std::unique_ptr<Private> const d;
 };
 
 }  // namespace ui

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include "ui/textbox/text_box_private.h"
+
 namespace ui {
 namespace {
 
@@ -32,6 +34,14 @@ bool IsTyped(const QKeyEvent* event) {
 }  // namespace
 
 // ---- keys
+
+bool TTextBox::TabChangesFocus() const {
+  return d->tab_changes_focus_;
+}
+
+void TTextBox::SetTabChangesFocus(bool changes) {
+  d->tab_changes_focus_ = changes;
+}
 
 bool TTextBox::IsEditingKey(QKeyEvent* event) const {
   static const QKeySequence::StandardKey keys[] = {QKeySequence::Copy,
@@ -85,33 +95,35 @@ bool TTextBox::HandleShortcut(QKeyEvent* event) {
   const Move moves[] = {
       {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar,
        [this](bool keep) {
-         buffer_.MoveCaret(!keep && buffer_.HasSelection()
-                               ? SelectionEnd()
-                               : buffer_.Next(buffer_.Caret(), Unit::kCharacter),
-                           keep);
+         d->buffer_.MoveCaret(!keep && d->buffer_.HasSelection()
+                                  ? SelectionEnd()
+                                  : d->buffer_.Next(d->buffer_.Caret(), Unit::kCharacter),
+                              keep);
        }},
       {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
        [this](bool keep) {
-         buffer_.MoveCaret(!keep && buffer_.HasSelection()
-                               ? SelectionStart()
-                               : buffer_.Previous(buffer_.Caret(), Unit::kCharacter),
-                           keep);
+         d->buffer_.MoveCaret(!keep && d->buffer_.HasSelection()
+                                  ? SelectionStart()
+                                  : d->buffer_.Previous(d->buffer_.Caret(), Unit::kCharacter),
+                              keep);
        }},
       {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord,
-       [this](bool keep) { buffer_.MoveCaret(buffer_.Next(buffer_.Caret(), Unit::kWord), keep); }},
+       [this](bool keep) {
+         d->buffer_.MoveCaret(d->buffer_.Next(d->buffer_.Caret(), Unit::kWord), keep);
+       }},
       {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord,
        [this](bool keep) {
-         buffer_.MoveCaret(buffer_.Previous(buffer_.Caret(), Unit::kWord), keep);
+         d->buffer_.MoveCaret(d->buffer_.Previous(d->buffer_.Caret(), Unit::kWord), keep);
        }},
       {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine,
-       [this](bool keep) { SetCaret(LineStart(LineOfPosition(buffer_.Caret())), keep); }},
+       [this](bool keep) { SetCaret(LineStart(LineOfPosition(d->buffer_.Caret())), keep); }},
       {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine,
        [this](bool keep) {
-         const int line = LineOfPosition(buffer_.Caret());
+         const int line = LineOfPosition(d->buffer_.Caret());
          qsizetype end = LineEnd(line);
          // At a wrap the caret stays before the spaces that end the line.
-         if (line + 1 < wrap_.LineCount() && end == LineStart(line + 1) && end > LineStart(line) &&
-             PlainText()[end - 1] == u' ')
+         if (line + 1 < d->wrap_.LineCount() && end == LineStart(line + 1) &&
+             end > LineStart(line) && PlainText()[end - 1] == u' ')
            --end;
          SetCaret(end, keep);
        }},
@@ -156,11 +168,12 @@ bool TTextBox::HandleShortcut(QKeyEvent* event) {
   } else if (event->matches(QKeySequence::Redo)) {
     redo();
   } else if (event->matches(QKeySequence::Delete)) {
-    buffer_.Delete();
+    d->buffer_.Delete();
   } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-    buffer_.RemoveAsStep(buffer_.Previous(buffer_.Caret(), Unit::kWord), buffer_.Caret(), true);
+    d->buffer_.RemoveAsStep(d->buffer_.Previous(d->buffer_.Caret(), Unit::kWord),
+                            d->buffer_.Caret(), true);
   } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-    buffer_.RemoveAsStep(buffer_.Caret(), buffer_.Next(buffer_.Caret(), Unit::kWord));
+    d->buffer_.RemoveAsStep(d->buffer_.Caret(), d->buffer_.Next(d->buffer_.Caret(), Unit::kWord));
   } else {
     return false;
   }
@@ -177,7 +190,7 @@ bool TTextBox::event(QEvent* event) {
       return true;
     }
   }
-  if (event->type() == QEvent::KeyPress && !tab_changes_focus_) {
+  if (event->type() == QEvent::KeyPress && !d->tab_changes_focus_) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -190,7 +203,7 @@ bool TTextBox::event(QEvent* event) {
     // The Menu key's menu opens at the middle of the caret, brought into view first, as
     // QPlainTextEdit's does.
     EnsureCaretVisible();
-    const QPoint at = CursorRect(buffer_.Caret()).center();
+    const QPoint at = CursorRect(d->buffer_.Caret()).center();
     QContextMenuEvent at_caret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at),
                                static_cast<QContextMenuEvent*>(event)->modifiers());
     at_caret.setAccepted(event->isAccepted());
@@ -222,14 +235,14 @@ void TTextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier)) {
-    buffer_.Backspace();
+    d->buffer_.Backspace();
   } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & ~Qt::ShiftModifier)) {
-    buffer_.Type(QStringLiteral("\n"));
-  } else if (key == Qt::Key_Tab && !tab_changes_focus_ && !(modifiers & ~Qt::ShiftModifier)) {
-    buffer_.Type(QStringLiteral("\t"));
+    d->buffer_.Type(QStringLiteral("\n"));
+  } else if (key == Qt::Key_Tab && !d->tab_changes_focus_ && !(modifiers & ~Qt::ShiftModifier)) {
+    d->buffer_.Type(QStringLiteral("\t"));
   } else if (IsTyped(event) &&
              !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-    buffer_.Type(event->text());
+    d->buffer_.Type(event->text());
   } else {
     event->ignore();
     return;
@@ -241,22 +254,22 @@ void TTextBox::keyPressEvent(QKeyEvent* event) {
 // ---- caret blink and focus
 
 void TTextBox::RestartBlink() {
-  caret_shown_ = true;
+  d->caret_shown_ = true;
   const int flash = QApplication::cursorFlashTime();
   if (hasFocus() && flash > 0)
-    blink_.start(flash / 2, this);
+    d->blink_.start(flash / 2, this);
   else
-    blink_.stop();
+    d->blink_.stop();
 }
 
 void TTextBox::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == blink_.timerId()) {
-    caret_shown_ = !caret_shown_;
-    viewport()->update(CursorRect(buffer_.Caret()).adjusted(-2, 0, 2, 0));
-  } else if (event->timerId() == autoscroll_.timerId()) {
+  if (event->timerId() == d->blink_.timerId()) {
+    d->caret_shown_ = !d->caret_shown_;
+    viewport()->update(CursorRect(d->buffer_.Caret()).adjusted(-2, 0, 2, 0));
+  } else if (event->timerId() == d->autoscroll_.timerId()) {
     AutoScroll();
-  } else if (event->timerId() == triple_click_.timerId()) {
-    triple_click_.stop();
+  } else if (event->timerId() == d->triple_click_.timerId()) {
+    d->triple_click_.stop();
   } else {
     QAbstractScrollArea::timerEvent(event);
   }
@@ -270,7 +283,7 @@ void TTextBox::focusInEvent(QFocusEvent* event) {
 
 void TTextBox::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
-  blink_.stop();
+  d->blink_.stop();
   viewport()->update();
 }
 
@@ -280,12 +293,12 @@ void TTextBox::inputMethodEvent(QInputMethodEvent* event) {
   if (!event->commitString().isEmpty() || event->replacementLength() != 0) {
     if (event->replacementLength() != 0) {
       const qsizetype from =
-          std::clamp<qsizetype>(buffer_.Caret() + event->replacementStart(), 0, Length());
-      buffer_.Select(from, std::min(from + event->replacementLength(), Length()));
+          std::clamp<qsizetype>(d->buffer_.Caret() + event->replacementStart(), 0, Length());
+      d->buffer_.Select(from, std::min(from + event->replacementLength(), Length()));
     }
-    buffer_.InsertAsStep(event->commitString());
+    d->buffer_.InsertAsStep(event->commitString());
   }
-  preedit_ = event->preeditString();
+  d->preedit_ = event->preeditString();
   viewport()->update();
   event->accept();
 }
@@ -293,20 +306,20 @@ void TTextBox::inputMethodEvent(QInputMethodEvent* event) {
 QVariant TTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
   auto* self = const_cast<TTextBox*>(this);
   // Positions are within the caret's display line, so a query never copies the whole text.
-  const int line = self->LineOfPosition(buffer_.Caret());
+  const int line = self->LineOfPosition(d->buffer_.Caret());
   const qsizetype start = self->LineStart(line);
   switch (query) {
     case Qt::ImEnabled:
       return true;
     case Qt::ImCursorRectangle:
       // As QPlainTextEdit answers: in the viewport's coordinates, the caret's x unrounded.
-      return self->CaretRectF(buffer_.Caret());
+      return self->CaretRectF(d->buffer_.Caret());
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
-      return static_cast<int>(buffer_.Caret() - start);
+      return static_cast<int>(d->buffer_.Caret() - start);
     case Qt::ImAnchorPosition:
-      return static_cast<int>(std::clamp(buffer_.Anchor(), start, self->LineEnd(line)) - start);
+      return static_cast<int>(std::clamp(d->buffer_.Anchor(), start, self->LineEnd(line)) - start);
     case Qt::ImSurroundingText:
       return PlainText().mid(start, self->LineEnd(line) - start);
     case Qt::ImCurrentSelection:

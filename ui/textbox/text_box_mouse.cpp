@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "ui/textbox/text_box_private.h"
+
 namespace ui {
 namespace {
 
@@ -57,43 +59,44 @@ std::optional<std::pair<qsizetype, qsizetype>> WordEdges(const QString& text, qs
 // ---- mouse
 
 void TTextBox::PlaceCaretByMouse(qsizetype position, bool keep_anchor) {
-  buffer_.Select(keep_anchor ? buffer_.Anchor() : position, position, false);
+  d->buffer_.Select(keep_anchor ? d->buffer_.Anchor() : position, position, false);
   if (!keep_anchor)
-    clicked_word_ = clicked_line_ = Span();
+    d->clicked_word_ = d->clicked_line_ = Private::Span();
 }
 
 void TTextBox::mousePressEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
-  press_point_ = point;
-  might_drag_ = false;
+  d->press_point_ = point;
+  d->might_drag_ = false;
   if (event->button() != Qt::LeftButton) {
     event->ignore();  // the middle button pastes on its release
     return;
   }
-  mouse_pressed_ = true;
-  if (triple_click_.isActive() && (InParagraph(point) - triple_click_point_).manhattanLength() <
-                                      QApplication::startDragDistance()) {
+  d->mouse_pressed_ = true;
+  if (d->triple_click_.isActive() &&
+      (InParagraph(point) - d->triple_click_point_).manhattanLength() <
+          QApplication::startDragDistance()) {
     // A triple-click: the caret's line, with its line break.
     const QString& text = PlainText();
-    const qsizetype caret = buffer_.Caret();
+    const qsizetype caret = d->buffer_.Caret();
     const qsizetype start = caret == 0 ? 0 : text.lastIndexOf(u'\n', caret - 1) + 1;
     qsizetype end = text.indexOf(u'\n', caret);
     end = end < 0 ? text.size() : end + 1;
-    buffer_.Select(start, end, false);
-    clicked_line_ = {start, end, XOnLine(end)};
-    triple_click_.stop();
+    d->buffer_.Select(start, end, false);
+    d->clicked_line_ = {start, end, XOnLine(end)};
+    d->triple_click_.stop();
   } else {
     const qsizetype at = PositionAt(point);
     if (event->modifiers() == Qt::ShiftModifier) {
-      if (!clicked_line_.Empty())
+      if (!d->clicked_line_.Empty())
         ExtendByLines(at);
-      else if (!clicked_word_.Empty())
+      else if (!d->clicked_word_.Empty())
         ExtendByWords(at, point.x());
       else
         PlaceCaretByMouse(at, true);
     } else {
-      if (buffer_.HasSelection() && at >= SelectionStart() && at <= SelectionEnd()) {
-        might_drag_ = true;
+      if (d->buffer_.HasSelection() && at >= SelectionStart() && at <= SelectionEnd()) {
+        d->might_drag_ = true;
         return;
       }
       PlaceCaretByMouse(at, false);
@@ -107,43 +110,43 @@ void TTextBox::mouseMoveEvent(QMouseEvent* event) {
   if (!(event->buttons() & Qt::LeftButton))
     return;
   const QPoint point = event->position().toPoint();
-  if (might_drag_) {
-    if ((point - press_point_).manhattanLength() > QApplication::startDragDistance())
+  if (d->might_drag_) {
+    if ((point - d->press_point_).manhattanLength() > QApplication::startDragDistance())
       StartDrag();
   } else {
     const qsizetype at = PositionAt(point);
-    if (!clicked_line_.Empty())
+    if (!d->clicked_line_.Empty())
       ExtendByLines(at);
-    else if (!clicked_word_.Empty())
+    else if (!d->clicked_word_.Empty())
       ExtendByWords(at, point.x());
-    else if (mouse_pressed_)
+    else if (d->mouse_pressed_)
       PlaceCaretByMouse(at, true);
   }
   // Outside the view the selection goes on, scrolling, while the button is held.
   if (event->source() == Qt::MouseEventNotSynthesized) {
     if (viewport()->rect().contains(point))
-      autoscroll_.stop();
-    else if (!autoscroll_.isActive())
-      autoscroll_.start(100, this);
+      d->autoscroll_.stop();
+    else if (!d->autoscroll_.isActive())
+      d->autoscroll_.start(100, this);
   }
 }
 
 void TTextBox::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
-  if (might_drag_ && event->button() == Qt::LeftButton) {
+  if (d->might_drag_ && event->button() == Qt::LeftButton) {
     // A click on the selection that did not drag it: the caret goes there.
-    mouse_pressed_ = false;
+    d->mouse_pressed_ = false;
     const qsizetype at = PositionAt(point);
-    buffer_.Select(at, at, false);
+    d->buffer_.Select(at, at, false);
   }
-  if (mouse_pressed_) {
-    mouse_pressed_ = false;
+  if (d->mouse_pressed_) {
+    d->mouse_pressed_ = false;
     CopyToSelection();
   } else if (event->button() == Qt::MiddleButton) {
     PasteSelectionAt(point);
   }
-  if (event->source() == Qt::MouseEventNotSynthesized && autoscroll_.isActive()) {
-    autoscroll_.stop();
+  if (event->source() == Qt::MouseEventNotSynthesized && d->autoscroll_.isActive()) {
+    d->autoscroll_.stop();
     EnsureCaretVisible();
   }
 }
@@ -151,20 +154,20 @@ void TTextBox::mouseReleaseEvent(QMouseEvent* event) {
 void TTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
-  might_drag_ = false;
+  d->might_drag_ = false;
   const QPoint point = event->position().toPoint();
   const qsizetype at = PositionAt(point);
-  buffer_.Select(at, at, false);
+  d->buffer_.Select(at, at, false);
   // A word only on a display line with text; an empty line selects nothing.
   const int line = LineOfPosition(at);
   const bool selects = LineEnd(line) > LineStart(line);
   if (selects) {
-    const auto [from, to] = buffer_.WordAt(at);
-    buffer_.Select(from, to, false);
+    const auto [from, to] = d->buffer_.WordAt(at);
+    d->buffer_.Select(from, to, false);
   }
-  clicked_word_ = {buffer_.Anchor(), buffer_.Caret(), XOnLine(buffer_.Caret())};
-  triple_click_point_ = InParagraph(point);
-  triple_click_.start(QApplication::doubleClickInterval(), this);
+  d->clicked_word_ = {d->buffer_.Anchor(), d->buffer_.Caret(), XOnLine(d->buffer_.Caret())};
+  d->triple_click_point_ = InParagraph(point);
+  d->triple_click_.start(QApplication::doubleClickInterval(), this);
   if (selects)
     CopyToSelection();
 }
@@ -185,10 +188,10 @@ QPoint TTextBox::InParagraph(QPoint point) {
 // grows by whole words, to the edge of the word under the pointer nearer to it; a pointer outside
 // that word's extent on its line leaves the selection as it is.
 void TTextBox::ExtendByWords(qsizetype position, double x) {
-  const Span word = clicked_word_;
+  const Private::Span word = d->clicked_word_;
   if (position >= word.Start() && position <= word.End()) {
-    buffer_.Select(word.anchor, word.caret);
-    preferred_x_ = word.x;
+    d->buffer_.Select(word.anchor, word.caret);
+    d->preferred_x_ = word.x;
     return;
   }
   const auto edges = WordEdges(PlainText(), position);
@@ -203,27 +206,27 @@ void TTextBox::ExtendByWords(qsizetype position, double x) {
   if (x < start_x || x > end_x)
     return;
   const qsizetype anchor = position < word.caret ? word.End() : word.Start();
-  buffer_.Select(anchor, x - start_x < end_x - x ? start : end, false);
+  d->buffer_.Select(anchor, x - start_x < end_x - x ? start : end, false);
   CopyToSelection();
 }
 
 // Dragging or Shift+click after a triple-click: the selection keeps the triple-clicked line and
 // grows by whole lines.
 void TTextBox::ExtendByLines(qsizetype position) {
-  const Span line = clicked_line_;
+  const Private::Span line = d->clicked_line_;
   if (position >= line.Start() && position <= line.End()) {
-    buffer_.Select(line.anchor, line.caret);
-    preferred_x_ = line.x;
+    d->buffer_.Select(line.anchor, line.caret);
+    d->preferred_x_ = line.x;
     return;
   }
   const QString& text = PlainText();
   if (position < line.caret) {
     const qsizetype start = position == 0 ? 0 : text.lastIndexOf(u'\n', position - 1) + 1;
-    buffer_.Select(line.End(), start, false);
+    d->buffer_.Select(line.End(), start, false);
   } else {
     qsizetype end = text.indexOf(u'\n', position);
     end = end < 0 ? text.size() : end + 1;
-    buffer_.Select(line.Start(), end, false);
+    d->buffer_.Select(line.Start(), end, false);
   }
   CopyToSelection();
 }
@@ -235,12 +238,12 @@ void TTextBox::PasteSelectionAt(QPoint point) {
   if (!clipboard->supportsSelection())
     return;
   const qsizetype at = PositionAt(point);
-  buffer_.Select(at, at, false);
+  d->buffer_.Select(at, at, false);
   const QMimeData* mime = clipboard->mimeData(QClipboard::Selection);
   if (mime != nullptr && mime->hasText()) {
     const QString pasted = FromOutside(mime->text());
     if (!pasted.isEmpty())
-      buffer_.InsertAsStep(pasted);
+      d->buffer_.InsertAsStep(pasted);
   }
   EnsureCaretVisible();
 }
@@ -262,7 +265,7 @@ void TTextBox::AutoScroll() {
   if (delta < 0)
     return;
   delta = std::max(delta, 7);
-  autoscroll_.start(4900 / (delta * delta), this);
+  d->autoscroll_.start(4900 / (delta * delta), this);
   if (delta_y > 0) {
     verticalScrollBar()->triggerAction(point.y() < visible.center().y()
                                            ? QAbstractSlider::SliderSingleStepSub
@@ -273,9 +276,9 @@ void TTextBox::AutoScroll() {
 // ---- drag and drop
 
 void TTextBox::StartDrag() {
-  mouse_pressed_ = false;
-  const qsizetype anchor = buffer_.Anchor();
-  const qsizetype caret = buffer_.Caret();
+  d->mouse_pressed_ = false;
+  const qsizetype anchor = d->buffer_.Anchor();
+  const qsizetype caret = d->buffer_.Caret();
   const qsizetype from = SelectionStart();
   const qsizetype to = SelectionEnd();
   auto* mime = new QMimeData;
@@ -286,8 +289,8 @@ void TTextBox::StartDrag() {
   // A move into another widget takes the text out here; a move inside this box did it on drop.
   if (action == Qt::MoveAction && drag->target() != viewport() && drag->target() != this &&
       PlainText().mid(from, to - from) == mime->text()) {
-    buffer_.Select(anchor, caret);
-    buffer_.RemoveAsStep(from, to);
+    d->buffer_.Select(anchor, caret);
+    d->buffer_.RemoveAsStep(from, to);
   }
 }
 
@@ -303,18 +306,18 @@ void TTextBox::dragMoveEvent(QDragMoveEvent* event) {
     event->ignore();
     return;
   }
-  drop_caret_ = PositionAt(event->position().toPoint());
+  d->drop_caret_ = PositionAt(event->position().toPoint());
   viewport()->update();
   event->acceptProposedAction();
 }
 
 void TTextBox::dragLeaveEvent(QDragLeaveEvent*) {
-  drop_caret_ = -1;
+  d->drop_caret_ = -1;
   viewport()->update();
 }
 
 void TTextBox::dropEvent(QDropEvent* event) {
-  drop_caret_ = -1;
+  d->drop_caret_ = -1;
   if (!event->mimeData()->hasText()) {
     event->ignore();
     return;
@@ -324,8 +327,8 @@ void TTextBox::dropEvent(QDropEvent* event) {
   // A move inside the box takes the selection out and puts it in where it falls, as one undo
   // step; dropped onto the selection itself, that is back where it was, and still a step.
   const bool move = event->source() == this && event->dropAction() == Qt::MoveAction;
-  buffer_.Drop(at, dropped, move);
-  buffer_.Select(buffer_.Caret(), buffer_.Caret());
+  d->buffer_.Drop(at, dropped, move);
+  d->buffer_.Select(d->buffer_.Caret(), d->buffer_.Caret());
   event->acceptProposedAction();
 }
 
@@ -346,7 +349,7 @@ QMenu* TTextBox::CreateStandardContextMenu() {
     action->setEnabled(enabled);
     return action;
   };
-  const bool selected = buffer_.HasSelection();
+  const bool selected = d->buffer_.HasSelection();
   const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
   add("&Undo", QKeySequence::Undo, IsUndoAvailable(), &TTextBox::undo);
   add("&Redo", QKeySequence::Redo, IsRedoAvailable(), &TTextBox::redo);
@@ -356,10 +359,10 @@ QMenu* TTextBox::CreateStandardContextMenu() {
   add("&Paste", QKeySequence::Paste,
       clipboard != nullptr && clipboard->hasText() && !clipboard->text().isEmpty(),
       &TTextBox::paste);
-  add("Delete", QKeySequence::UnknownKey, selected, [this] { buffer_.RemoveAsStep(0, 0); });
+  add("Delete", QKeySequence::UnknownKey, selected, [this] { d->buffer_.RemoveAsStep(0, 0); });
   menu->addSeparator();
   add("Select All", QKeySequence::SelectAll, !PlainText().isEmpty(),
-      [this] { buffer_.Select(0, Length(), false); });
+      [this] { d->buffer_.Select(0, Length(), false); });
   return menu;
 }
 
