@@ -252,7 +252,7 @@ void TTextBox::CopyToSelection() {
 }
 
 void TTextBox::MoveVertically(int lines, bool keep_anchor) {
-  EnsureWrapped();
+  EnsureLaidOut();
   const int line = d->wrap_.LineOf(d->buffer_.Caret());
   if (d->preferred_x_ < 0)
     d->preferred_x_ = XOnLine(d->buffer_.Caret());
@@ -297,17 +297,22 @@ int TTextBox::LinesFromBottom() const {
   return std::max(0, (viewport()->height() - 2 * kMargin - 1) / LineHeight());
 }
 
-void TTextBox::EnsureWrapped() {
+void TTextBox::EnsureWrapped() const {
+  if (!d->wrapped_ || d->wrap_.Width() != WrapWidth()) {
+    d->wrap_.Reset(PlainText(), WrapWidth());
+    d->wrapped_ = true;
+  }
+}
+
+void TTextBox::EnsureLaidOut() {
   if (!isVisible()) {
     // A box never shown has had no resize event: lay its viewport out for its size first.
     QResizeEvent resize(size(), QSize());
     QAbstractScrollArea::event(&resize);
   }
-  if (!d->wrapped_ || d->wrap_.Width() != WrapWidth()) {
-    d->wrap_.Reset(PlainText(), WrapWidth());
-    d->wrapped_ = true;
-    UpdateScrollBar();
-  }
+  EnsureWrapped();
+  // Also when this call did not wrap: a query may have, and queries leave the scroll bar alone.
+  UpdateScrollBar();
 }
 
 void TTextBox::UpdateScrollBar() {
@@ -323,21 +328,21 @@ void TTextBox::UpdateScrollBar() {
 }
 
 int TTextBox::DisplayLines() {
-  EnsureWrapped();
+  EnsureLaidOut();
   return d->wrap_.LineCount();
 }
 
-int TTextBox::LineOfPosition(qsizetype position) {
+int TTextBox::LineOfPosition(qsizetype position) const {
   EnsureWrapped();
   return d->wrap_.LineOf(position);
 }
 
-qsizetype TTextBox::LineStart(int line) {
+qsizetype TTextBox::LineStart(int line) const {
   EnsureWrapped();
   return d->wrap_.LineStart(line);
 }
 
-qsizetype TTextBox::LineEnd(int line) {
+qsizetype TTextBox::LineEnd(int line) const {
   EnsureWrapped();
   return d->wrap_.LineEnd(PlainText(), line);
 }
@@ -345,7 +350,7 @@ qsizetype TTextBox::LineEnd(int line) {
 void TTextBox::EnsureCaretVisible() {
   if (!d->wrapped_ && !isVisible())
     return;  // wrapped on demand; a hidden box scrolls when asked
-  EnsureWrapped();
+  EnsureLaidOut();
   // As QPlainTextEdit: a line above the view comes to its top; a line whose bottom reaches the
   // view's bottom edge comes to the bottom, as many lines above it as fit whole.
   QScrollBar* bar = verticalScrollBar();
@@ -357,7 +362,7 @@ void TTextBox::EnsureCaretVisible() {
     bar->setValue(std::max(0, line - height / LineHeight() + 1));
 }
 
-QTextLayout* TTextBox::LayoutOf(int line) {
+QTextLayout* TTextBox::LayoutOf(int line) const {
   const qsizetype start = d->wrap_.LineStart(line);
   const QString text = PlainText().mid(start, d->wrap_.LineEnd(PlainText(), line) - start);
   auto found = d->layouts_.find(text);
@@ -378,11 +383,11 @@ QTextLayout* TTextBox::LayoutOf(int line) {
   return layout.get();
 }
 
-QRect TTextBox::CursorRect(qsizetype position) {
+QRect TTextBox::CursorRect(qsizetype position) const {
   return CaretRectF(position).toRect();
 }
 
-QRectF TTextBox::CaretRectF(qsizetype position) {
+QRectF TTextBox::CaretRectF(qsizetype position) const {
   EnsureWrapped();
   const int line = d->wrap_.LineOf(position);
   return QRectF(XOnLine(position) + kMargin, (line - FirstLine()) * LineHeight() + TextTop(), 1,
@@ -390,7 +395,7 @@ QRectF TTextBox::CaretRectF(qsizetype position) {
 }
 
 qsizetype TTextBox::PositionAt(QPoint point) {
-  EnsureWrapped();
+  EnsureLaidOut();
   // As QPlainTextEdit finds it: above the first line the text's start, below the last its end.
   const int below_top = point.y() - TextTop();
   const int line =
@@ -403,7 +408,7 @@ qsizetype TTextBox::PositionAt(QPoint point) {
   return PositionOnLine(line, point.x() - kMargin);
 }
 
-qsizetype TTextBox::PositionOnLine(int line, double x) {
+qsizetype TTextBox::PositionOnLine(int line, double x) const {
   QTextLayout* layout = LayoutOf(line);
   int column = 0;
   if (layout->lineCount() > 0)
@@ -418,7 +423,7 @@ qsizetype TTextBox::PositionOnLine(int line, double x) {
   return std::clamp<qsizetype>(position, 0, Length());
 }
 
-double TTextBox::XOnLine(qsizetype position) {
+double TTextBox::XOnLine(qsizetype position) const {
   EnsureWrapped();
   const int line = d->wrap_.LineOf(position);
   QTextLayout* layout = LayoutOf(line);
@@ -427,7 +432,7 @@ double TTextBox::XOnLine(qsizetype position) {
 }
 
 void TTextBox::paintEvent(QPaintEvent*) {
-  EnsureWrapped();
+  EnsureLaidOut();
   QPainter painter(viewport());
   const int first = verticalScrollBar()->value();
   const int height = LineHeight();
@@ -495,7 +500,7 @@ void TTextBox::changeEvent(QEvent* event) {
     d->layouts_.clear();
     d->wrapped_ = false;
     if (isVisible())
-      EnsureWrapped();
+      EnsureLaidOut();
   }
 }
 

@@ -73,8 +73,8 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   void SetCaret(qsizetype position, bool keep_anchor = false);
 
   // The caret's rectangle at `position`, in the viewport's coordinates.
-  QRect CursorRect(qsizetype position);
-  QRectF CaretRectF(qsizetype position);
+  QRect CursorRect(qsizetype position) const;
+  QRectF CaretRectF(qsizetype position) const;
   // The display lines for the current width; a box not shown yet is wrapped for its own size.
   int DisplayLines();
   int LineHeight() const;
@@ -88,10 +88,12 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   // The text of a display line, its line break excluded; the accessibility interface and input
-  // methods read text line by line through this and PlainText().
-  int LineOfPosition(qsizetype position);
-  qsizetype LineStart(int line);
-  qsizetype LineEnd(int line);
+  // methods read text line by line through this and PlainText(). These and the caret's
+  // rectangles are queries: they wrap the text if need be and leave the view as it is, so a box
+  // not shown answers for its viewport as last laid out (DisplayLines() lays it out for its size).
+  int LineOfPosition(qsizetype position) const;
+  qsizetype LineStart(int line) const;
+  qsizetype LineEnd(int line) const;
   // The text position nearest to a viewport point.
   qsizetype PositionAt(QPoint point);
 
@@ -144,15 +146,19 @@ class TTextBox : public QAbstractScrollArea, private TTextBuffer::Listener {
   void MoveVertically(int lines, bool keep_anchor);
   // The position on a display line nearest to `x` (from the text's left edge, in fractions of a
   // pixel as a text cursor keeps its column), and the x of a position on its line.
-  qsizetype PositionOnLine(int line, double x);
-  double XOnLine(qsizetype position);
+  qsizetype PositionOnLine(int line, double x) const;
+  double XOnLine(qsizetype position) const;
 
   double WrapWidth() const;
-  void EnsureWrapped();
+  // Wraps the text for the viewport's width unless that wrap is there already; a query, it
+  // fills the wrap and nothing else. EnsureLaidOut also lays out the viewport of a box not shown
+  // (it has had no resize event) and sets the scroll bar's range for the wrap.
+  void EnsureWrapped() const;
+  void EnsureLaidOut();
   void UpdateScrollBar();
   int VisibleLines() const;
   void EnsureCaretVisible();
-  QTextLayout* LayoutOf(int line);
+  QTextLayout* LayoutOf(int line) const;
   void RestartBlink();
   void CopyToSelection();
   void StartDrag();

@@ -116,9 +116,13 @@ bool TTextBox::HandleShortcut(QKeyEvent* event) {
          d->buffer_.MoveCaret(d->buffer_.Previous(d->buffer_.Caret(), Unit::kWord), keep);
        }},
       {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine,
-       [this](bool keep) { SetCaret(LineStart(LineOfPosition(d->buffer_.Caret())), keep); }},
+       [this](bool keep) {
+         EnsureLaidOut();
+         SetCaret(LineStart(LineOfPosition(d->buffer_.Caret())), keep);
+       }},
       {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine,
        [this](bool keep) {
+         EnsureLaidOut();
          const int line = LineOfPosition(d->buffer_.Caret());
          qsizetype end = LineEnd(line);
          // At a wrap the caret stays before the spaces that end the line.
@@ -203,6 +207,7 @@ bool TTextBox::event(QEvent* event) {
     // The Menu key's menu opens at the middle of the caret, brought into view first, as
     // QPlainTextEdit's does.
     EnsureCaretVisible();
+    EnsureLaidOut();
     const QPoint at = CursorRect(d->buffer_.Caret()).center();
     QContextMenuEvent at_caret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at),
                                static_cast<QContextMenuEvent*>(event)->modifiers());
@@ -265,6 +270,7 @@ void TTextBox::RestartBlink() {
 void TTextBox::timerEvent(QTimerEvent* event) {
   if (event->timerId() == d->blink_.timerId()) {
     d->caret_shown_ = !d->caret_shown_;
+    EnsureLaidOut();
     viewport()->update(CursorRect(d->buffer_.Caret()).adjusted(-2, 0, 2, 0));
   } else if (event->timerId() == d->autoscroll_.timerId()) {
     AutoScroll();
@@ -304,24 +310,23 @@ void TTextBox::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 QVariant TTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
-  auto* self = const_cast<TTextBox*>(this);
   // Positions are within the caret's display line, so a query never copies the whole text.
-  const int line = self->LineOfPosition(d->buffer_.Caret());
-  const qsizetype start = self->LineStart(line);
+  const int line = LineOfPosition(d->buffer_.Caret());
+  const qsizetype start = LineStart(line);
   switch (query) {
     case Qt::ImEnabled:
       return true;
     case Qt::ImCursorRectangle:
       // As QPlainTextEdit answers: in the viewport's coordinates, the caret's x unrounded.
-      return self->CaretRectF(d->buffer_.Caret());
+      return CaretRectF(d->buffer_.Caret());
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
       return static_cast<int>(d->buffer_.Caret() - start);
     case Qt::ImAnchorPosition:
-      return static_cast<int>(std::clamp(d->buffer_.Anchor(), start, self->LineEnd(line)) - start);
+      return static_cast<int>(std::clamp(d->buffer_.Anchor(), start, LineEnd(line)) - start);
     case Qt::ImSurroundingText:
-      return PlainText().mid(start, self->LineEnd(line) - start);
+      return PlainText().mid(start, LineEnd(line) - start);
     case Qt::ImCurrentSelection:
       return SelectedText();
     case Qt::ImHints:

@@ -176,7 +176,7 @@ void TTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
 // view begins in (the document margin above the first one). A triple-click is near the
 // double-click in these terms, so a view scrolled between them moves the point.
 QPoint TTextBox::InParagraph(QPoint point) {
-  EnsureWrapped();
+  EnsureLaidOut();
   const int first = FirstLine();
   const qsizetype start = LineStart(first);
   const qsizetype paragraph = start == 0 ? 0 : PlainText().lastIndexOf(u'\n', start - 1) + 1;

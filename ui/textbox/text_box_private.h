@@ -31,8 +31,10 @@ struct TTextBox::Private {
   explicit Private(TTextBox* box) : buffer_{box} {}
 
   TTextBuffer buffer_;
-  TTextWrap wrap_;
-  bool wrapped_ = false;
+  // The display lines, wrapped when first asked for and again at a change of width or font.
+  // Mutable, as are the advances and the layouts below: queries fill them.
+  mutable TTextWrap wrap_;
+  mutable bool wrapped_ = false;
   double preferred_x_ = -1;  // the x kept by Up, Down and the page keys, -1 when none
   bool tab_changes_focus_ = false;
 
@@ -71,8 +73,9 @@ struct TTextBox::Private {
   qsizetype drop_caret_ = -1;  // where a drag over the box would drop, -1 when none
 
   // Per UTF-16 code unit below kAdvanceTable, negative until measured.
-  std::vector<double> advances_ = std::vector<double>(kAdvanceTable, -1.0);
-  QHash<QString, std::shared_ptr<QTextLayout>> layouts_;
+  mutable std::vector<double> advances_ = std::vector<double>(kAdvanceTable, -1.0);
+  // The lines shaped for display, by their text.
+  mutable QHash<QString, std::shared_ptr<QTextLayout>> layouts_;
 };
 
 }  // namespace ui
