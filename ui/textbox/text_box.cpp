@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "base/qt_text.h"
 #include "ui/textbox/text_box_private.h"
+#include "ui/textbox/text_wrap.h"
 
 namespace ui {
 namespace {

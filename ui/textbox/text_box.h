@@ -5,16 +5,11 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QBasicTimer>
-#include <QHash>
 #include <QString>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 #include "ui/textbox/text_buffer.h"
-#include "ui/textbox/text_wrap.h"
 
 class QMenu;
 class QTextLayout;

@@ -7,6 +7,7 @@
 #include "ui/textbox/text_box.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -14,8 +15,10 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 
 #include "ui/textbox/text_box_private.h"
+#include "ui/textbox/text_wrap.h"
 
 namespace ui {
 namespace {

@@ -8,6 +8,7 @@
 #include "ui/textbox/text_box.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
