@@ -142,15 +142,18 @@ TTextBoxAccessible::Unit TTextBoxAccessible::LineAt(qsizetype at) const {
   // at (one space, where several hang past the width), as QTextCursor's EndOfLine puts it. A
   // screen reader measures a line's extent up to and with the character at its end, which is
   // then still on the line. A line cut inside a long word ends where the next one starts.
+  // The line count first: it lays out a box not shown yet, so that every answer below comes
+  // from one wrap, for the box's own size.
+  const int lines = Box()->DisplayLines();
   const QString& all = Box()->PlainText();
   const int line = Box()->LineOfPosition(at);
   Unit unit;
   unit.start = Box()->LineStart(line);
   unit.end = Box()->LineEnd(line);
-  const bool wraps = line + 1 < Box()->DisplayLines() && unit.end == Box()->LineStart(line + 1);
+  const bool wraps = line + 1 < lines && unit.end == Box()->LineStart(line + 1);
   if (wraps && unit.end > unit.start && all[unit.end - 1].isSpace())
     --unit.end;
-  unit.next = line + 1 < Box()->DisplayLines() ? Box()->LineStart(line + 1) : all.size();
+  unit.next = line + 1 < lines ? Box()->LineStart(line + 1) : all.size();
   return unit;
 }
 

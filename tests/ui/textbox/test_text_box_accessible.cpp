@@ -137,6 +137,7 @@ class TestTextBoxAccessible : public QObject {
   void initTestCase() { ui::InstallAccessibilityFactories(); }
   void EveryQuestionAnswersAtOnce();
   void LinesAsQPlainTextEdit();
+  void LinesOfABoxNotShownYetAreItsOwnSize();
   void AttributeRunsAsQPlainTextEdit_data();
   void AttributeRunsAsQPlainTextEdit();
 };
@@ -294,6 +295,37 @@ void TestTextBoxAccessible::LinesAsQPlainTextEdit() {
                               .arg(first.height())));
     }
   }
+}
+
+// A box not shown yet has had no resize event: its lines are read for the size it has, as they
+// are once it is shown, whichever question comes first.
+void TestTextBoxAccessible::LinesOfABoxNotShownYetAreItsOwnSize() {
+  std::mt19937_64 random(kSeed + 3);
+  QString text;
+  for (int i = 0; i < 60; ++i)
+    text += QString::number(1 + random() % 36) + u' ';
+  std::vector<Reply> hidden;
+  {
+    QWidget window;
+    auto* box = new ui::TTextBox(&window);
+    box->setGeometry(QRect(QPoint(0, 0), kBoxSize));
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->Replace(0, 0, text);
+    QAccessibleTextInterface& lines = *QAccessible::queryAccessibleInterface(box)->textInterface();
+    for (int at = 0; at <= text.size(); ++at)
+      hidden.push_back(Ask(lines, Side::kAt, QAccessible::LineBoundary, at));
+  }
+  Boxes boxes;
+  boxes.Hold(text, 0);
+  for (int at = 0; at <= text.size(); ++at) {
+    const Reply shown = Ask(boxes.OurText(), Side::kAt, QAccessible::LineBoundary, at);
+    QVERIFY2(hidden[static_cast<size_t>(at)] == shown,
+             qPrintable(QString("line at %1: %2 before the box was shown, %3 after")
+                            .arg(at)
+                            .arg(Describe(hidden[static_cast<size_t>(at)]))
+                            .arg(Describe(shown))));
+  }
+  QVERIFY(boxes.ours->DisplayLines() > 3);
 }
 
 void TestTextBoxAccessible::AttributeRunsAsQPlainTextEdit_data() {
