@@ -303,6 +303,7 @@ void TTextBox::EnsureWrapped() const {
   if (!d->wrapped_ || d->wrap_.Width() != WrapWidth()) {
     d->wrap_.Reset(PlainText(), WrapWidth());
     d->wrapped_ = true;
+    d->range_behind_ = true;
   }
 }
 
@@ -314,12 +315,14 @@ void TTextBox::EnsureLaidOut() {
   }
   EnsureWrapped();
   // Also when this call did not wrap: a query may have, and queries leave the scroll bar alone.
-  UpdateScrollBar();
+  if (d->range_behind_)
+    UpdateScrollBar();
 }
 
 void TTextBox::UpdateScrollBar() {
   if (!d->wrapped_)
     return;
+  d->range_behind_ = false;
   // As QPlainTextEdit: the last line may scroll up to where the view holds the lines from the
   // text's end that fit whole with the document margins, and a page is that many lines.
   QScrollBar* bar = verticalScrollBar();

@@ -35,6 +35,9 @@ struct TTextBox::Private {
   // Mutable, as are the advances and the layouts below: queries fill them.
   mutable TTextWrap wrap_;
   mutable bool wrapped_ = false;
+  // A query wrapped the text anew and the scroll bar's range is not yet set for it: the next
+  // layout sets it (queries leave the scroll bar alone), and paints in between do nothing more.
+  mutable bool range_behind_ = false;
   double preferred_x_ = -1;  // the x kept by Up, Down and the page keys, -1 when none
   bool tab_changes_focus_ = false;
 
